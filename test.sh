@@ -41,7 +41,17 @@ LC_ALL=de_DE.UTF-8 ctest --preset dev
 
 install=()
 if [ "$fresh" = false ]; then
-  scripts/analyse.sh build/dev
+  # Static analysis of the program's own sources (not the tests, nor the
+  # Windows window, whose headers this build does not read), by the dev
+  # build's compile commands; any finding fails. cppcheck reads no Qt
+  # header: the Qt macros it needs are in scripts/cppcheck-qt.h.
+  run-clang-tidy -p build/dev -quiet -extra-arg=-Wno-unknown-warning-option \
+    "^$PWD/(runtime|engine|conversion|window)/(qt/)?[^/]*\.cpp\$" >build/dev/clang-tidy.log 2>&1 \
+    || { cat build/dev/clang-tidy.log; exit 1; }
+  cppcheck --quiet --error-exitcode=1 --std=c++20 --language=c++ --enable=warning,performance,portability,style \
+    --inline-suppr --suppress=missingIncludeSystem --suppress=unusedFunction --suppress=useStlAlgorithm \
+    --suppress='*:*/usr/include/*' --suppress=normalCheckLevelMaxBranches --include=scripts/cppcheck-qt.h -I . \
+    {runtime,engine,conversion,window,window/qt}/*.cpp
   scripts/fuzz.sh 20
   scripts/check-signing.sh build/releases/this
   scripts/check-reproducible.sh build/releases/this

@@ -24,8 +24,7 @@
 # refused. The password goes to osslsigncode in a file only it reads, never
 # on a command line or in a log.
 set -euo pipefail
-say() { echo "authenticode: $*" >&2; }
-fail() { say "$*"; exit 1; }
+. "$(dirname "$0")/lib.sh"
 
 p12=${RECHNER_AUTHENTICODE_P12:-} module=${RECHNER_AUTHENTICODE_PKCS11_MODULE:-}
 signatures=${RECHNER_SIGNATURES:-}

@@ -4,14 +4,15 @@
 # test CA and a code-signing certificate in a PKCS#12 file, time-stamped by
 # a time-stamp service of its own on this machine (scripts/timestamp-server.py);
 # with winget's manifests. Checks its signatures: gpg --verify,
-# osslsigncode verify against the test CA (the uninstaller too, once
-# installed under Wine), and again with the clock past the certificate's
-# end, when only the time stamp keeps them. The same key on a PKCS#11 token
+# osslsigncode verify against the test CA, and again with the clock past the certificate's
+# end, when only the time stamp keeps them (scripts/test-windows.sh checks
+# the uninstaller so, installed). The same key on a PKCS#11 token
 # (SoftHSM's) signs too. A table of bad keys and signatures must each stop
 # release.sh with its message, writing nothing. No password or private key
 # may be in the release or in what release.sh says. The signed release is
 # kept in KEEP (default build/releases/this), for
-# scripts/check-reproducible.sh and the checks that install it.
+# scripts/check-reproducible.sh and the checks that install it, and the
+# test CA's certificate in KEEP.ca.pem.
 # Usage: scripts/check-signing.sh [KEEP]
 set -euo pipefail
 keep=$(realpath -m "${1:-$(dirname "$0")/../build/releases/this}")
@@ -24,12 +25,10 @@ keys="$work/keys"
 cleanup() {
   local home
   for home in "$keys"/gnupg-*; do [ -d "$home" ] && GNUPGHOME="$home" gpgconf --kill all 2>/dev/null; done
-  [ -z "${WINEPREFIX:-}" ] || wineserver -k 2>/dev/null || true
   end_started
   rm -rf "$work"
 }
 trap cleanup EXIT
-fail() { echo "check-signing: $*" >&2; exit 1; }
 
 # The source tarball of the tree as it is, unpacked.
 scripts/dist.sh --worktree "$work" >/dev/null
@@ -105,12 +104,7 @@ for f in SHA256SUMS "rechner-$version.tar.xz"; do
   GNUPGHOME="$keys/gnupg-good" gpg --batch --verify "$first/$f.asc" "$first/$f" 2>/dev/null || fail "gpg does not verify $f.asc"
 done
 GNUPGHOME="$keys/gnupg-good" gpg --batch --verify "$first/apt/InRelease" 2>/dev/null || fail "gpg does not verify apt/InRelease"
-verify() {   # verify FILE [WHEN]: its Authenticode signature, against the test CA, now or at faketime's WHEN
-  local when=()
-  [ -z "${2:-}" ] || when=(faketime -f "$2")
-  "${when[@]}" osslsigncode verify -CAfile "$keys/ca.pem" -TSA-CAfile "$keys/ca.pem" -in "$1" >"$work/verify.log" 2>&1 \
-    || { tail -n 5 "$work/verify.log" >&2; fail "osslsigncode does not verify $(basename "$1")${2:+ at $2}"; }
-}
+verify() { verify_authenticode "$keys/ca.pem" "$@"; }
 verify "$first/rechner.exe"
 verify "$first/rechner-$version-setup.exe"
 # 40 days on, the certificate has expired: the time stamp keeps the
@@ -125,20 +119,7 @@ if faketime -f +40d osslsigncode verify -CAfile "$keys/ca.pem" -in "$work/unstam
 fi
 (cd "$work" && cmake -E tar xf "$first/rechner-$version-windows-x64.zip")
 cmp -s "$work/rechner-$version-windows-x64/rechner.exe" "$first/rechner.exe" || fail "the zip holds another rechner.exe than the signed one"
-if command -v wine >/dev/null 2>&1; then
-  export WINEPREFIX="$work/wine"
-  xvfb-run -a bash -c '. scripts/lib.sh && wine_prefix "$1" && wine "$2" /S && wineserver -w' sh "$WINEPREFIX" \
-    "$first/rechner-$version-setup.exe" >/dev/null 2>&1 || fail "the signed installer did not install under Wine"
-  verify "$WINEPREFIX/drive_c/Program Files/Rechner/uninstall.exe"
-  verify "$WINEPREFIX/drive_c/Program Files/Rechner/uninstall.exe" +40d
-  verify "$WINEPREFIX/drive_c/Program Files/Rechner/rechner.exe"
-  wineserver -k 2>/dev/null || true
-  unset WINEPREFIX
-  installed=", and the installed uninstaller"
-else
-  installed=" (no Wine here: the installed uninstaller is not checked)"
-fi
-echo "check-signing: gpg verifies both .asc files and apt/InRelease; osslsigncode verifies rechner.exe, the installer$installed, also past the certificate's end"
+echo "check-signing: gpg verifies both .asc files and apt/InRelease; osslsigncode verifies rechner.exe and the installer, also past the certificate's end"
 
 # The same key and certificate on a PKCS#11 token (SoftHSM's): it signs
 # rechner.exe as the release's build does; a token that is not there stops it.
@@ -169,13 +150,6 @@ cmp -s "$work/unsigned.exe" "$work/token.exe" || fail "a token that is not there
 echo "check-signing: a PKCS#11 token's certificate is checked and its key signs rechner.exe, time-stamped; a token that is not there stops it"
 
 # Bad keys and signatures: release.sh stops, saying which, and writes nothing.
-# (Two rows are found out only once the release is built; its package's
-# tests ran with the first build and are left out here.)
-cp -r "$first/signatures" "$work/mismatched"
-cp "$first/signatures/uninstall.exe.pem" "$work/mismatched/rechner.exe.pem"
-cp -r "$first/signatures" "$work/other-release"
-sed 's/^Date: .*/Date: Thu, 01 Jan 2026 00:00:00 UTC/' "$first/apt/Release" \
-  | GNUPGHOME="$keys/gnupg-good" gpg --batch --yes --clearsign -o "$work/other-release/InRelease" 2>/dev/null
 p12() { echo RECHNER_AUTHENTICODE_P12="$keys/$1.p12" RECHNER_AUTHENTICODE_PASSWORD="$password"; }
 while IFS='|' read -r what says settings; do
   rm -rf "$work/refused"
@@ -199,9 +173,29 @@ signing without a time stamp|no RECHNER_TIMESTAMP_URL|$(p12 signing)
 a missing PKCS#12 file|no readable file|RECHNER_AUTHENTICODE_P12=$keys/none.p12 RECHNER_AUTHENTICODE_PASSWORD=x
 a token that is not there|no PKCS#11 module|RECHNER_AUTHENTICODE_PKCS11_MODULE=$keys/none.so RECHNER_AUTHENTICODE_PKCS11_KEY=pkcs11:object=k RECHNER_AUTHENTICODE_PKCS11_CERT=pkcs11:object=c
 signatures with a key|it takes no key|RECHNER_SIGNATURES=$first/signatures $(p12 signing)
-signatures of another file|does not fit this build's rechner.exe|RECHNER_SIGNATURES=$work/mismatched
-another repository's InRelease|does not fit this build's apt/Release|RECHNER_SIGNATURES=$work/other-release
 EOT
+# Published signatures of other files: the steps of release.sh that attach
+# them to a build's files refuse them, tried on the release built above.
+cp -r "$first/signatures" "$work/mismatched"
+cp "$first/signatures/uninstall.exe.pem" "$work/mismatched/rechner.exe.pem"
+sed 's/^Date: .*/Date: Thu, 01 Jan 2026 00:00:00 UTC/' "$first/apt/Release" \
+  | GNUPGHOME="$keys/gnupg-good" gpg --batch --yes --clearsign -o "$work/mismatched/InRelease" 2>/dev/null
+mkdir "$work/attached" && cp -r "$first/SHA256SUMS" "$first"/rechner-*.tar.xz "$first/apt" "$work/attached/"
+rm "$work/attached/apt/InRelease"
+cp "$work/unsigned.exe" "$work/attached/rechner.exe"
+while IFS='|' read -r file says command; do
+  # shellcheck disable=SC2086
+  if message=$(RECHNER_SIGNATURES=$work/mismatched RECHNER_SIGNATURES_OUT=$work/attached/out $command 2>&1); then
+    fail "another file's signature for $file: it was attached"
+  fi
+  grep -qF -- "$says" <<<"$message" || fail "another file's signature for $file: not \"$says\" but: $(tail -n 3 <<<"$message")"
+done <<EOT
+rechner.exe|does not fit this build's rechner.exe|scripts/authenticode.sh rechner.exe $work/attached/rechner.exe
+apt/Release|does not fit this build's apt/Release|scripts/openpgp.sh $work/attached
+EOT
+cmp -s "$work/unsigned.exe" "$work/attached/rechner.exe" && [ ! -e "$work/attached/apt/InRelease" ] \
+  || fail "a signature that was refused was attached all the same"
 echo "check-signing: bad keys, certificates and signatures stop release.sh with their message, writing nothing"
 rm -rf "$keep" && mkdir -p "$(dirname "$keep")" && mv "$first" "$keep"
-echo "check-signing: the signed release is kept in $keep"
+cp "$keys/ca.pem" "$keep.ca.pem"
+echo "check-signing: the signed release is kept in $keep, the test CA's certificate in $keep.ca.pem"

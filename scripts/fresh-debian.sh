@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Proves the README's two commands on a fresh Debian: makes a minimal root of
 # the release given (bookworm, the default, for Debian 12, trixie for
-# Debian 13, or testing for the next Debian) with debootstrap
+# Debian 13, or testing for the next Debian) with mmdebstrap
 # --variant=minbase, unpacks this tree's source tarball (scripts/dist.sh)
 # into it, runs ./test.sh --fresh-system there (the checks whose outcome
 # can differ between releases) with a clean environment, then ./run.sh
@@ -9,7 +9,7 @@
 # --package-build it first builds the Debian package there with only what
 # apt-get build-dep installs, so that a build dependency missing from
 # debian/control fails (the same control file on every release: CI does it
-# on one). Needs root (debootstrap, mount, chroot).
+# on one). Needs root (mount, chroot).
 #
 # The bare root is made once and kept as a tarball in $RECHNER_FRESH_CACHE
 # (default /var/cache/rechner-fresh-debian); every run unpacks a new copy.
@@ -25,7 +25,7 @@ if [ "${1:-}" = --package-build ]; then
 fi
 
 if [ "$(id -u)" -ne 0 ]; then
-  echo "fresh-debian: braucht root (debootstrap, mount, chroot); bitte als root ausführen." >&2
+  echo "fresh-debian: braucht root (mount, chroot); bitte als root ausführen." >&2
   exit 1
 fi
 
@@ -37,11 +37,11 @@ case $release in
   *) echo "usage: $0 [--package-build] [bookworm|trixie|testing]" >&2; exit 2 ;;
 esac
 cache=${RECHNER_FRESH_CACHE:-/var/cache/rechner-fresh-debian}
-base="$cache/$release-minbase.tar"
+base="$cache/$release.tar.gz"
 start=$(date +%s)
 
 need=()
-for p in debootstrap debian-archive-keyring tar xz-utils; do
+for p in mmdebstrap debian-archive-keyring tar xz-utils; do
   installed "$p" || need+=("$p")
 done
 if [ ${#need[@]} -gt 0 ]; then
@@ -60,15 +60,20 @@ if [ -z "$mirror" ]; then
   exit 1
 fi
 
+# The bare root, as mmdebstrap writes it: apt in it sees the same archives
+# as this machine's; testing's indexes expire a week after they are made,
+# and a mirror that syncs less often still serves them, which apt would
+# refuse; the roots go when the run ends, so dpkg need not wait for every
+# file it unpacks to reach the disk.
 if [ ! -s "$base" ]; then
   echo "fresh-debian: making the Debian $version minbase root (once) from $mirror"
   mkdir -p "$cache"
-  tmp=$(mktemp -d "$cache/make.XXXXXX")
-  debootstrap --variant=minbase "$release" "$tmp/root" "$mirror" >"$tmp/debootstrap.log" 2>&1 \
-    || { tail -n 30 "$tmp/debootstrap.log" >&2; rm -rf "$tmp"; exit 1; }
-  tar -C "$tmp/root" -cf "$tmp/base.tar" .
-  mv "$tmp/base.tar" "$base"
-  rm -rf "$tmp"
+  options=(--dpkgopt=force-unsafe-io)
+  [ "$release" != testing ] || options+=(--aptopt='Acquire::Check-Valid-Until "false"')
+  mapfile -t lines < <(awk '{ print "deb", $1, $2, "main" }' <<<"$sources")
+  mmdebstrap --quiet --variant=minbase "${options[@]}" "$release" "$cache/$release.part.tar.gz" "${lines[@]}" \
+    || { rm -f "$cache/$release.part.tar.gz"; exit 1; }
+  mv "$cache/$release.part.tar.gz" "$base"
 fi
 
 work=$(mktemp -d /var/tmp/rechner-fresh.XXXXXX)
@@ -86,17 +91,7 @@ trap cleanup EXIT
 mkdir -p "$root"
 tar -C "$root" -xf "$base"
 
-# apt inside sees the same archives; name resolution as on this machine.
-awk '{ print "deb", $1, $2, "main" }' <<<"$sources" >"$root/etc/apt/sources.list"
-# Testing's indexes expire a week after they are made; a mirror that syncs
-# less often than that still serves them, and apt would refuse them.
-if [ "$release" = testing ]; then
-  echo 'Acquire::Check-Valid-Until "false";' >"$root/etc/apt/apt.conf.d/50rechner-fresh-debian"
-fi
 cp -L /etc/resolv.conf "$root/etc/resolv.conf"
-# The roots go when the run ends: dpkg need not wait for every file it
-# unpacks to reach the disk.
-echo force-unsafe-io >"$root/etc/dpkg/dpkg.cfg.d/rechner-fresh-debian"
 
 # The source tarball, as a user downloads it, unpacked.
 scripts/dist.sh --worktree "$work" >/dev/null
@@ -104,17 +99,16 @@ mkdir -p "$root/src"
 tar -C "$root/src" -xJf "$work"/rechner-*.tar.xz
 src=$(cd "$root/src" && ls -d rechner-*)
 
-# The testbed for the package's autopkgtest (CI only): another copy of the
-# bare root inside this one, with the same archives, where autopkgtest
-# installs the package and what its tests depend on, and nothing else.
+# For CI only: the bare root's tarball, from which piuparts makes its roots,
+# and a copy of it unpacked, the testbed for the package's autopkgtest,
+# where autopkgtest installs the package and what its tests depend on,
+# and nothing else.
 testbed=
 if [ -n "${CI:-}" ]; then
   testbed=/var/tmp/testbed
+  cp "$base" "$root/var/tmp/base.tar.gz"
   mkdir -p "$root$testbed"
   tar -C "$root$testbed" -xf "$base"
-  cp "$root/etc/apt/sources.list" "$root$testbed/etc/apt/sources.list"
-  cp -r "$root/etc/apt/apt.conf.d/." "$root$testbed/etc/apt/apt.conf.d/"
-  cp "$root/etc/dpkg/dpkg.cfg.d/rechner-fresh-debian" "$root$testbed/etc/dpkg/dpkg.cfg.d/"
   cp -L /etc/resolv.conf "$root$testbed/etc/resolv.conf"
 fi
 
@@ -130,7 +124,7 @@ done
 # in the testbed.
 inside() {
   chroot "$root" /usr/bin/env -i HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-    ${CI:+CI="$CI"} ${testbed:+RECHNER_TESTBED="$testbed"} /bin/bash -c "cd /src/$src && $1"
+    ${CI:+CI="$CI"} ${testbed:+RECHNER_TESTBED="$testbed" RECHNER_BASE=/var/tmp/base.tar.gz} /bin/bash -c "cd /src/$src && $1"
 }
 
 # The Debian package as a packager builds it from the source: with only

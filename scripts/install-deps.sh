@@ -23,7 +23,8 @@ case "${1:-run}" in
   test)
     # tests, fuzzing, static analysis, packaging checks (hardening-check
     # from devscripts reads the packaged program; autopkgtest runs the
-    # package's own tests on it installed; AppStream's composer, with the
+    # package's own tests on it installed, piuparts its install, upgrade
+    # and purge; AppStream's composer, with the
     # SVG loader the archive's has, reads the package as the archive does),
     # start-up on X11 and Wayland, the screen reader Orca with its speech,
     # bus and window manager, and the desktops the layout is tried on
@@ -31,7 +32,7 @@ case "${1:-run}" in
     build_deps=all
     packages+=(clang libclang-rt-dev clang-tidy cppcheck
                binutils file desktop-file-utils appstream appstream-compose librsvg2-common
-               devscripts lintian autopkgtest groff-base
+               devscripts lintian autopkgtest piuparts groff-base
                xvfb xauth x11-utils weston
                orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng at-spi2-core
                dbus openbox xdotool python3 python3-gi gir1.2-atspi-2.0

@@ -10,6 +10,20 @@ rechner_identity() {
   (. "$RECHNER_ROOT/project.conf" && printf '%s\n' "${!1}")
 }
 
+# fail MESSAGE: says MESSAGE on standard error, after the script's name, and
+# ends the script.
+fail() { echo "$(basename "$0" .sh): $*" >&2; exit 1; }
+
+# verify_authenticode CA FILE [WHEN]: FILE's Authenticode signature and its
+# time stamp verify against the certificate authority CA, now or at
+# faketime's WHEN; fails saying which file, when and what it saw.
+verify_authenticode() {
+  local when=() out
+  [ -z "${3:-}" ] || when=(faketime -f "$3")
+  out=$("${when[@]}" osslsigncode verify -CAfile "$1" -TSA-CAfile "$1" -in "$2" 2>&1) \
+    || fail "osslsigncode does not verify $(basename "$2")${3:+ at $3}: $(tail -n 3 <<<"$out" | tr '\n' ' ')"
+}
+
 # The project's version.
 rechner_version() { rechner_identity RECHNER_VERSION; }
 

@@ -11,17 +11,13 @@
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
 cd "$RECHNER_ROOT"
-fail() { echo "new-version: $*" >&2; exit 1; }
 [ $# -eq 1 ] || { echo "usage: $0 MAJOR.MINOR.PATCH" >&2; exit 2; }
 
 number='(0|[1-9][0-9]*)'
 new=$1
 [[ $new =~ ^$number\.$number\.$number$ ]] || fail "\"$new\" is not a version of the form MAJOR.MINOR.PATCH, such as 1.2.0"
 old=$(rechner_version)
-IFS=. read -r n1 n2 n3 <<<"$new"
-IFS=. read -r o1 o2 o3 <<<"$old"
-(( n1 > o1 || (n1 == o1 && (n2 > o2 || (n2 == o2 && n3 > o3))) )) \
-  || fail "$new is not newer than the current version $old"
+dpkg --compare-versions "$new" gt "$old" || fail "$new is not newer than the current version $old"
 require_committed new-version || exit 1
 scripts/install-deps.sh release   # dch, and what the release after it needs
 

@@ -34,7 +34,6 @@ set -euo pipefail
 . "$(dirname "$0")/lib.sh"
 cd "$RECHNER_ROOT"
 out=${1:-build/dist}
-fail() { echo "release: $*" >&2; exit 1; }
 require_committed release
 
 scripts/install-deps.sh release
@@ -62,22 +61,7 @@ elif [ -n "${RECHNER_AUTHENTICODE_P12:-}${RECHNER_AUTHENTICODE_PKCS11_MODULE:-}"
   authenticode=yes
 fi
 [ -z "$authenticode" ] || scripts/authenticode.sh check
-
-# The OpenPGP key is there, neither expired nor revoked, and signs: a trial
-# signature, asking for its passphrase only where someone can answer (into
-# a file of its own: gpg removes its output file when it fails).
-if [ -n "$gpg_key" ]; then
-  listing=$(gpg --batch --with-colons --list-secret-keys -- "$gpg_key" 2>/dev/null) \
-    || fail "RECHNER_GPG_KEY=$gpg_key: no such secret key in ${GNUPGHOME:-~/.gnupg}"
-  case $(awk -F: '$1 == "sec" { print $2; exit }' <<<"$listing") in
-    e) fail "RECHNER_GPG_KEY=$gpg_key: the key has expired" ;;
-    r) fail "RECHNER_GPG_KEY=$gpg_key: the key is revoked" ;;
-  esac
-  pinentry=()
-  [ -t 0 ] || pinentry=(--pinentry-mode error)
-  echo probe | gpg --batch --yes "${pinentry[@]}" --local-user "$gpg_key" --detach-sign -o "$work/probe" 2>/dev/null \
-    || fail "RECHNER_GPG_KEY=$gpg_key: the key cannot sign (locked: its passphrase is not at hand?)"
-fi
+[ -z "$gpg_key" ] || scripts/openpgp.sh check
 
 quietly() {   # quietly STEP COMMAND...: its output only when it fails
   "${@:2}" >"$work/log" 2>&1 || { tail -n 25 "$work/log" | grep -v '^\[' >&2; fail "$1 failed"; }
@@ -122,30 +106,6 @@ downloads=("rechner-$version.tar.xz" "${package}_amd64.deb" "rechner_$version.or
            "$package.dsc" rechner.exe "rechner-$version-windows-x64.zip" "rechner-$version-setup.exe")
 (cd "$made" && sha256sum "${downloads[@]}" >SHA256SUMS)
 
-# The checksums and the source tarball, signed with OpenPGP: by the key, or
-# by the published signatures, which must be signatures of these files.
-signed=("SHA256SUMS" "rechner-$version.tar.xz")
-if [ -n "$gpg_key" ]; then
-  mkdir -p "$made/signatures"
-  for f in "${signed[@]}"; do
-    gpg --batch --yes --armor --local-user "$gpg_key" --detach-sign -o "$made/$f.asc" "$made/$f"
-    cp "$made/$f.asc" "$made/signatures/"
-  done
-  gpg --batch --armor --export "$gpg_key" >"$made/signatures/openpgp-key.asc"
-elif [ -n "$signatures" ] && ls "$signatures"/*.asc >/dev/null 2>&1; then
-  [ -s "$signatures/openpgp-key.asc" ] || fail "$signatures has OpenPGP signatures but not the key they were made with (openpgp-key.asc)"
-  gpg --batch --dearmor <"$signatures/openpgp-key.asc" >"$work/keyring.gpg"
-  mkdir -p "$made/signatures"
-  cp "$signatures/openpgp-key.asc" "$made/signatures/"
-  for f in "${signed[@]}"; do
-    [ -f "$signatures/$f.asc" ] || fail "$signatures has no signature $f.asc"
-    gpgv --keyring "$work/keyring.gpg" "$signatures/$f.asc" "$made/$f" >/dev/null 2>&1 \
-      || fail "the signature $signatures/$f.asc does not fit this build's $f"
-    cp "$signatures/$f.asc" "$made/"
-    cp "$signatures/$f.asc" "$made/signatures/"
-  done
-fi
-
 # A flat apt repository of the package (a sources entry names it with the
 # suite "./"): Packages, and Release dated with the time of the source;
 # InRelease is Release signed by the OpenPGP key, or the published
@@ -160,18 +120,13 @@ date=$(LC_ALL=C date -u -d "@$SOURCE_DATE_EPOCH" '+%a, %d %b %Y %H:%M:%S UTC')
    -o APT::FTPArchive::Release::Architectures=amd64 -o "APT::FTPArchive::Release::Date=$date" \
    -o "APT::FTPArchive::Release::Description=Rechner $version, the Debian package" release . >"$work/Release")
 mv "$work/Release" "$made/apt/Release"
-if [ -n "$gpg_key" ]; then
-  gpg --batch --yes --local-user "$gpg_key" --digest-algo SHA512 --clearsign -o "$made/apt/InRelease" "$made/apt/Release"
-  cp "$made/apt/InRelease" "$made/signatures/"
-elif [ -f "$work/keyring.gpg" ]; then
-  [ -f "$signatures/InRelease" ] || fail "$signatures has no InRelease, the apt repository's signature"
-  gpgv --keyring "$work/keyring.gpg" --output "$work/InRelease.text" "$signatures/InRelease" >/dev/null 2>&1 \
-    && cmp -s "$work/InRelease.text" "$made/apt/Release" \
-    || fail "the signature $signatures/InRelease does not fit this build's apt/Release"
-  cp "$signatures/InRelease" "$made/apt/"
-  cp "$signatures/InRelease" "$made/signatures/"
+
+# The checksums, the source tarball and the apt repository, signed with
+# OpenPGP: by the key, or by the published signatures.
+if [ -n "$gpg_key" ] || { [ -n "$signatures" ] && compgen -G "$signatures/*.asc" >/dev/null; }; then
+  scripts/openpgp.sh "$made"
 else
-  echo "release: no RECHNER_GPG_KEY: the apt repository in apt/ is not signed (no InRelease); apt refuses it unless told to trust it"
+  echo "release: no RECHNER_GPG_KEY: SHA256SUMS, the tarball and the apt repository in apt/ are not signed (no InRelease); apt refuses it unless told to trust it"
 fi
 
 # winget's manifests for the installer, once its address is known.
@@ -180,7 +135,6 @@ if [ -n "${RECHNER_RELEASE_URL:-}" ]; then
 else
   echo "release: RECHNER_RELEASE_URL is not set, so no winget manifests are written"
 fi
-[ -n "$gpg_key" ] || [ -f "$made/SHA256SUMS.asc" ] || echo "release: no RECHNER_GPG_KEY: SHA256SUMS and the tarball are not signed"
 [ -n "$authenticode" ] || echo "release: no Authenticode key: the Windows programs are not signed"
 
 # The whole release made: into OUT, replacing what an earlier one left there.

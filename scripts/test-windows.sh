@@ -34,10 +34,10 @@ cd "$(dirname "$0")/.."
 . scripts/lib.sh
 
 scripts/install-deps.sh test
-scripts/build-windows.sh --tests
+cmake --preset windows >/dev/null
+cmake --build --preset windows
 
 build=build/windows
-fail() { echo "test-windows: $*" >&2; exit 1; }
 setup=$(only_file "installer in $release (scripts/check-signing.sh and scripts/next-release.sh make the releases)" "$release"/rechner-*-setup.exe)
 new_setup=$(only_file "installer in $next" "$next"/rechner-*-setup.exe)
 version=$(basename "$setup" -setup.exe) version=${version#rechner-}
@@ -67,11 +67,18 @@ for dll in $(awk '/DLL Name:/ { print tolower($3) }' <<<"$pe"); do
 done
 echo "test-windows: rechner.exe is hardened (DllCharacteristics $(printf %#x "$characteristics"), stack protector, fortified calls) and imports known DLLs only"
 
-# winget's manifests (made with the release's address) against its
-# installer; the product code they name is the Apps key the installer is
-# checked to write below.
-product_code=$(scripts/winget.py check "$release/winget" "$setup")
-echo "test-windows: winget's manifests fit $(basename "$setup") (product code $product_code)"
+# winget's manifests (made with the release's address): the installer they
+# name, by its hash; its product code is the Apps key and its return codes
+# the statuses the installer is seen to write and end with below.
+manifest=$(echo "$release"/winget/*.installer.yaml)
+winget() { python3 -c 'import sys, yaml; print(eval(sys.argv[2], {}, yaml.safe_load(open(sys.argv[1]))))' "$manifest" "$1"; }
+[ "$(winget 'Installers[0]["InstallerSha256"]')" = "$(sha256sum "$setup" | cut -d' ' -f1 | tr a-f A-F)" ] \
+  || fail "winget's installer manifest names another installer than $(basename "$setup")"
+product_code=$(winget ProductCode)
+returns=$(winget '" ".join("%s:%s" % (r["InstallerReturnCode"], r["ReturnResponse"]) for r in ExpectedReturnCodes)')
+[ "$returns" = "4:packageInUse 5:installInProgress 6:invalidParameter" ] \
+  || fail "winget's installer manifest gives the return codes $returns, not those the installer ends with below"
+echo "test-windows: winget's manifests name $(basename "$setup") (product code $product_code)"
 
 # Debian testing (14 to be) has no Wine: what runs under it is left out there.
 if ! command -v wine >/dev/null; then
@@ -166,6 +173,12 @@ echo "test-windows: the release's rechner.exe ran no foreign click and loaded no
   wineserver -w
   installed "install $version into $chosen" "$chosen" "$version"
   secured "install $version into $chosen" "$chosen" "$work/icacls.log"
+  # A signed release's uninstaller, which the installer writes, is signed
+  # too, and stays valid past its certificate's end by its time stamp.
+  if [ -f "$release/signatures/uninstall.exe.pem" ]; then
+    for when in "" +40d; do verify_authenticode "$release.ca.pem" "$drive/Werkzeuge/Rechner/uninstall.exe" $when; done
+    echo "test-windows: the installed uninstaller's signature verifies, also past its certificate's end"
+  fi
   echo "test-windows: $version refused C:\Daten, which holds a file of its own, and installed into $chosen, secured as Program Files is"
   run 0 "install $version again" "$setup" /S
   wineserver -w

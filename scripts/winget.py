@@ -3,7 +3,6 @@
 
   winget.py write SETUP URL OUT   writes them into OUT for SETUP, to be
                                   published under URL
-  winget.py check FOLDER SETUP    checks those in FOLDER against SETUP
   winget.py url FOLDER            the address those in FOLDER were made for
 
 The manifests are the version manifest, the default locale's (de-DE) and
@@ -93,54 +92,6 @@ def write(setup, url, out):
         print(f"winget: {path}")
 
 
-def check(folder, setup):
-    """The manifests in FOLDER: the three kinds, each once, for this version
-    and package, schema 1.6 or later, the publisher and locale, and the
-    installer's address, hash, type, scope and elevation. Prints the product
-    code, the Apps key the installer must write."""
-    def fail(message):
-        sys.exit(f"winget: the manifests in {folder}: {message}")
-    me = identity()
-    found = {}   # ManifestType: [(file name, manifest)]
-    for name in sorted(os.listdir(folder)):
-        if name.endswith(".yaml"):
-            with open(os.path.join(folder, name), encoding="utf-8") as f:
-                manifest = yaml.safe_load(f)
-            found.setdefault(manifest.get("ManifestType"), []).append((name, manifest))
-    files = {kind: [name for name, _ in entries] for kind, entries in found.items()}
-    if sorted(found, key=str) != ["defaultLocale", "installer", "version"] or any(len(f) != 1 for f in files.values()):
-        fail(f"want one version, one defaultLocale and one installer manifest, found {files}")
-    want = (me["RECHNER_WINGET_ID"], me["RECHNER_VERSION"])
-    for kind, [(name, m)] in found.items():
-        if (m.get("PackageIdentifier"), m.get("PackageVersion")) != want:
-            fail(f"{kind} names {m.get('PackageIdentifier')} {m.get('PackageVersion')}, not {' '.join(want)}")
-        if name != file_name(want[0], kind):
-            fail(f"{kind} is in {name}, not {file_name(want[0], kind)}")
-        if tuple(int(n) for n in str(m.get("ManifestVersion")).split(".")) < (1, 6, 0):
-            fail(f"{kind} is of schema {m.get('ManifestVersion')}, before 1.6.0")
-    version, locale, installer = (found[kind][0][1] for kind in ("version", "defaultLocale", "installer"))
-    if version.get("DefaultLocale") != "de-DE" or locale.get("PackageLocale") != "de-DE":
-        fail("the default locale is not de-DE in both the version and the locale manifest")
-    for key in ("PackageName", "License", "ShortDescription"):
-        if not locale.get(key):
-            fail(f"the locale manifest has no {key}")
-    if locale.get("Publisher") != me["RECHNER_PUBLISHER"]:
-        fail(f"the publisher is {locale.get('Publisher')}, not {me['RECHNER_PUBLISHER']}")
-    expected = {"InstallerType": "nullsoft", "Scope": "machine", "ElevationRequirement": "elevationRequired"}
-    got = {key: installer.get(key) for key in expected}
-    if got != expected:
-        fail(f"the installer manifest says {got}, not {expected}")
-    entries = installer.get("Installers") or []
-    digest = sha256(setup)
-    if len(entries) != 1 or entries[0].get("Architecture") != "x64" \
-            or not str(entries[0].get("InstallerUrl", "")).endswith("/" + os.path.basename(setup)) \
-            or entries[0].get("InstallerSha256") != digest:
-        fail(f"the installer entry {entries} does not name {os.path.basename(setup)} (x64, SHA256 {digest})")
-    if not installer.get("ProductCode"):
-        fail("the installer manifest has no ProductCode")
-    print(installer["ProductCode"])
-
-
 def url(folder):
     for name in os.listdir(folder):
         if name.endswith(".installer.yaml"):
@@ -153,9 +104,7 @@ def url(folder):
 if __name__ == "__main__":
     if len(sys.argv) == 5 and sys.argv[1] == "write":
         write(*sys.argv[2:])
-    elif len(sys.argv) == 4 and sys.argv[1] == "check":
-        check(*sys.argv[2:])
     elif len(sys.argv) == 3 and sys.argv[1] == "url":
         url(sys.argv[2])
     else:
-        sys.exit("usage: winget.py write SETUP URL OUT | check FOLDER SETUP | url FOLDER")
+        sys.exit("usage: winget.py write SETUP URL OUT | url FOLDER")

@@ -1,14 +1,13 @@
-"""Presses 7, +, 5 and = in the installed rechner through the accessibility
-bus (AT-SPI) and reads "Resultat" back: it must be 12. Then opens that
+"""Opens the installed rechner, whose window's class on X11 must be its
+desktop entry's StartupWMClass, presses 7, +, 5 and = in it through the
+accessibility bus (AT-SPI) and reads "Resultat" back: it must be 12. Then opens that
 field's context menu with a right click, which holds Qt's own texts: they
 must be German, as the package's dependencies make them. Each step waits for
 what it needs, at most a minute (rechner ending stops the wait at once),
 and a failure says which step went astray and what it saw."""
 import os
-import select
 import subprocess
 import sys
-import tempfile
 import time
 
 import gi
@@ -23,35 +22,6 @@ step = "start"
 def fail(what):
     print(f"calculate: step \"{step}\": {what}", file=sys.stderr)
     sys.exit(1)
-
-
-def start_display():
-    """Xvfb on a display number it finds free itself (it tells it once it
-    takes clients), set as DISPLAY; a server that does not come up fails
-    with its log. Without -noreset the server resets whenever its last
-    client goes, as the accessibility bus's launcher does once it has
-    written its address on the root window: the address would be lost,
-    and rechner connecting during the reset would be turned away."""
-    ready, told = os.pipe()
-    server = subprocess.Popen(["Xvfb", "-displayfd", str(told), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-                               "-noreset"],
-                              pass_fds=(told,), stdout=xvfb_log, stderr=xvfb_log)
-    os.close(told)
-    number = b""
-    deadline = time.monotonic() + WAIT
-    while not number.endswith(b"\n") and time.monotonic() < deadline:
-        if not select.select([ready], [], [], 1)[0]:
-            continue
-        chunk = os.read(ready, 16)
-        if not chunk:
-            break
-        number += chunk
-    os.close(ready)
-    if not number.endswith(b"\n"):
-        xvfb_log.seek(0)
-        fail(f"Xvfb did not come up; its log: {xvfb_log.read().decode(errors='replace').strip()}")
-    os.environ["DISPLAY"] = ":" + number.decode().strip()
-    return server
 
 
 def wait_for(what, find, saw=None):
@@ -90,15 +60,18 @@ def window():
 
 
 started = []
-xvfb_log = tempfile.TemporaryFile()
 try:
-    step = "the virtual display"
-    started.append(start_display())
     started.append(subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"]))
     rechner = subprocess.Popen(["/usr/bin/rechner"], env=dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1"))
     started.append(rechner)
     step = "the window opens"
     form = wait_for("the window Form1 on the accessibility bus", window)
+    step = "the window's class"
+    with open("/usr/share/applications/org.rechner.Rechner.desktop", encoding="utf-8") as entry:
+        wm_class = next(line.strip().split("=", 1)[1] for line in entry if line.startswith("StartupWMClass="))
+    got = subprocess.run(["xprop", "-name", "Form1", "WM_CLASS"], capture_output=True, text=True).stdout.strip()
+    if not got.endswith(f', "{wm_class}"'):
+        fail(f"the window's class on X11 is {got!r}, not the desktop entry's StartupWMClass {wm_class}")
     for key in ("Sieben", "Plus", "Fünf", "Gleich"):
         step = f"press {key}"
         button = wait_for(f"the key {key}", lambda: named(form, key))
