@@ -1,25 +1,24 @@
 #!/usr/bin/env bash
 # Installs what is missing, then: builds with sanitizers and runs every unit
 # and window test, once in the C locale and once in German; runs the static
-# analysers, fuzzes each fuzz target for 20 s; builds the release twice
-# (signed with throwaway keys, then from its signatures alone) and compares
-# the bytes, and runs reprotest on its source package; builds the release
-# after it (a version further); checks the release's source package and
-# Debian package (its program's command line, its start on X11 and Wayland,
-# its files, lintian); listens to the package's program with the screen
-# reader Orca;
-# then builds the Windows program and runs its tests under Wine (where the
-# Debian release has Wine), and installs, updates and uninstalls the two
-# releases' installers there.
+# analysers, fuzzes each fuzz target for 20 s; builds the release once,
+# signed with throwaway keys, and has reprotest rebuild it from its
+# signatures alone and compare the bytes; builds the release after it (a
+# version further); checks the release's source package and Debian package
+# (hardening, its files, lintian); listens to the package's program with
+# the screen reader Orca; then builds the Windows program and runs its
+# tests under Wine (where the Debian release has Wine), and installs,
+# updates and uninstalls the two releases' installers there.
 #
 # ./test.sh --fresh-system, as scripts/fresh-debian.sh runs it in a fresh
 # root of each Debian release, runs only what can come out otherwise on
 # another release: the install, the build and the tests, the two releases
-# and their packages (with CI set also the package's autopkgtest, and the
-# install from the first release's apt repository, the upgrade from the
-# second's and the purge), the screen reader, and Wine. The static
-# analysis, the fuzzing and the reproducibility checks depend on this
-# project's code, not on the release, and run once, in ./test.sh itself.
+# and their packages (with CI set also the package's autopkgtest, which
+# starts the installed program on X11 and Wayland, and piuparts: the
+# install from the first release's apt repository, the upgrade to the
+# second and the purge), the screen reader, and Wine. The static analysis,
+# the fuzzing and the reproducibility check depend on this project's code,
+# not on the release, and run once, in ./test.sh itself.
 set -euo pipefail
 cd "$(dirname "$0")"
 . scripts/lib.sh
@@ -53,7 +52,10 @@ if [ "$fresh" = false ]; then
     --suppress='*:*/usr/include/*' --suppress=normalCheckLevelMaxBranches --include=scripts/cppcheck-qt.h -I . \
     {runtime,engine,conversion,window,window/qt}/*.cpp
   scripts/fuzz.sh 20
-  scripts/check-signing.sh build/releases/this
+  # The release's package without its build-time test run: those tests ran
+  # above, and the package's own run of them is tried where a release is
+  # built in each fresh root (scripts/fresh-debian.sh).
+  DEB_BUILD_OPTIONS=nocheck scripts/check-signing.sh build/releases/this
   scripts/check-reproducible.sh build/releases/this
 else
   # One release and the one after it, signed with a throwaway OpenPGP key as

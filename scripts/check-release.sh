@@ -131,7 +131,7 @@ if $install; then
     || { tail -n 30 "$root/autopkgtest.log" >&2; fail "autopkgtest $where failed"; }
   echo "autopkgtest $where:"
   sed -n '/@@@ summary$/,$ s/^\([a-z-]*  *[A-Z]\)/  \1/p' "$root/autopkgtest.log"
-  grep '^[a-z-]*: ' "$root/autopkgtest.log" | grep -v '^autopkgtest' | sed 's/^/  /' || true
+  grep -E '^(command-line|calculate): ' "$root/autopkgtest.log" | sed 's/^/  /' || true
   [ -n "${RECHNER_TESTBED:-}" ] || DEBIAN_FRONTEND=noninteractive apt-get -y -qq purge rechner >/dev/null
 
   # piuparts, in a root made anew from RECHNER_BASE: rechner installed by

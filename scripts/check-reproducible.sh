@@ -19,8 +19,7 @@ tarball=$(only_file "source tarball in $release (scripts/check-signing.sh makes 
 scripts/install-deps.sh reproducible
 work=$(mktemp -d /var/tmp/rechner-reproducible.XXXXXX)
 trap 'rm -rf "$work"' EXIT
-tar -C "$work" -xJf "$tarball"
-src=$(echo "$work"/rechner-*)
+src=$(unpack_source "$tarball" "$work")
 
 # The build to compare with: RELEASE as reprotest lays out a build's
 # artefacts (source-root/, then their path in the source tree).

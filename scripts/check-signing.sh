@@ -32,9 +32,7 @@ trap cleanup EXIT
 
 # The source tarball of the tree as it is, unpacked.
 scripts/dist.sh --worktree "$work" >/dev/null
-mkdir -p "$work/first"
-tar -C "$work/first" -xJf "$work"/rechner-*.tar.xz
-src=$(basename "$work"/first/rechner-*)
+src=$(unpack_source "$(only_file "source tarball" "$work"/rechner-*.tar.xz)" "$work/first")
 
 # Throwaway keys, which go with $work: an OpenPGP key (and one expired, one
 # locked by a passphrase), a test CA and code-signing certificates from it
@@ -91,7 +89,7 @@ wait_for 30 "the time-stamp service to take requests" test -s "$keys/tsa.port"
 timestamps=http://127.0.0.1:$(cat "$keys/tsa.port")/
 
 echo "check-signing: first build, signed (TZ=UTC, umask 022, C.UTF-8, $(id -un))"
-(umask 022 && cd "$work/first/$src" && TZ=UTC LC_ALL=C.UTF-8 GNUPGHOME="$keys/gnupg-good" RECHNER_GPG_KEY="$gpg_key" \
+(umask 022 && cd "$src" && TZ=UTC LC_ALL=C.UTF-8 GNUPGHOME="$keys/gnupg-good" RECHNER_GPG_KEY="$gpg_key" \
    RECHNER_AUTHENTICODE_P12="$keys/signing.p12" RECHNER_AUTHENTICODE_PASSWORD="$password" RECHNER_RELEASE_URL="$url" \
    RECHNER_TIMESTAMP_URL="$timestamps" scripts/release.sh "$work/first/out" >"$work/first.log" 2>&1) \
   || { tail -n 30 "$work/first.log" >&2; fail "the first build failed"; }
@@ -142,9 +140,9 @@ token() {   # token LABEL: checks the token LABEL's certificate, as release.sh d
     RECHNER_SIGNATURES_OUT="$work/token-signatures" RECHNER_TIMESTAMP_URL="$timestamps"
   scripts/authenticode.sh check 2>&1 && scripts/authenticode.sh rechner.exe "$work/token.exe" 2>&1
 }
-(cd "$work/first/$src" && token rechner) >"$work/token.log" || { cat "$work/token.log" >&2; fail "the PKCS#11 token did not sign"; }
+(cd "$src" && token rechner) >"$work/token.log" || { cat "$work/token.log" >&2; fail "the PKCS#11 token did not sign"; }
 verify "$work/token.exe"
-if message=$(cd "$work/first/$src" && token anderes); then fail "a token that is not there signed"; fi
+if message=$(cd "$src" && token anderes); then fail "a token that is not there signed"; fi
 grep -qF "cannot be read from the PKCS#11 token of $module" <<<"$message" || fail "a token that is not there: $message"
 cmp -s "$work/unsigned.exe" "$work/token.exe" || fail "a token that is not there left a changed rechner.exe"
 echo "check-signing: a PKCS#11 token's certificate is checked and its key signs rechner.exe, time-stamped; a token that is not there stops it"
@@ -154,7 +152,7 @@ p12() { echo RECHNER_AUTHENTICODE_P12="$keys/$1.p12" RECHNER_AUTHENTICODE_PASSWO
 while IFS='|' read -r what says settings; do
   rm -rf "$work/refused"
   # shellcheck disable=SC2086
-  if message=$(cd "$work/first/$src" && env $settings DEB_BUILD_OPTIONS=nocheck scripts/release.sh "$work/refused" 2>&1 </dev/null); then
+  if message=$(cd "$src" && env $settings DEB_BUILD_OPTIONS=nocheck scripts/release.sh "$work/refused" 2>&1 </dev/null); then
     fail "$what: release.sh did not stop"
   fi
   grep -qF -- "$says" <<<"$message" || fail "$what: release.sh did not say \"$says\" but: $(tail -n 3 <<<"$message")"

@@ -95,9 +95,8 @@ cp -L /etc/resolv.conf "$root/etc/resolv.conf"
 
 # The source tarball, as a user downloads it, unpacked.
 scripts/dist.sh --worktree "$work" >/dev/null
-mkdir -p "$root/src"
-tar -C "$root/src" -xJf "$work"/rechner-*.tar.xz
-src=$(cd "$root/src" && ls -d rechner-*)
+src=$(unpack_source "$(only_file "source tarball" "$work"/rechner-*.tar.xz)" "$root/src")
+src=${src#"$root"}
 
 # For CI only: the bare root's tarball, from which piuparts makes its roots,
 # and a copy of it unpacked, the testbed for the package's autopkgtest,
@@ -124,7 +123,7 @@ done
 # in the testbed.
 inside() {
   chroot "$root" /usr/bin/env -i HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-    ${CI:+CI="$CI"} ${testbed:+RECHNER_TESTBED="$testbed" RECHNER_BASE=/var/tmp/base.tar.gz} /bin/bash -c "cd /src/$src && $1"
+    ${CI:+CI="$CI"} ${testbed:+RECHNER_TESTBED="$testbed" RECHNER_BASE=/var/tmp/base.tar.gz} /bin/bash -c "cd $src && $1"
 }
 
 # The Debian package as a packager builds it from the source: with only

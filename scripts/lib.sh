@@ -24,6 +24,17 @@ verify_authenticode() {
     || fail "osslsigncode does not verify $(basename "$2")${3:+ at $3}: $(tail -n 3 <<<"$out" | tr '\n' ' ')"
 }
 
+# unpack_source TARBALL DIR: unpacks a source tarball (scripts/dist.sh's, or
+# Debian's orig tarball) into DIR, made when new; prints the tree's path.
+unpack_source() {
+  mkdir -p "$2"
+  tar -C "$2" -xJf "$1"
+  local name
+  name=$(basename "$1" .tar.xz)
+  name=${name%.orig}
+  echo "$2/${name/_/-}"
+}
+
 # The project's version.
 rechner_version() { rechner_identity RECHNER_VERSION; }
 

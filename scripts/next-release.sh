@@ -12,8 +12,7 @@ next=$(cd "$2" && pwd)
 tarball=$(ls "$release"/rechner-*.tar.xz)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-tar -C "$work" -xJf "$tarball"
-src=$(ls -d "$work"/rechner-*)
+src=$(. "$(dirname "$0")/lib.sh" && unpack_source "$tarball" "$work")
 . "$src/scripts/lib.sh"
 IFS=. read -r major minor patch <<<"$(rechner_version)"
 "$src/scripts/new-version.sh" "$major.$minor.$((patch + 1))" >/dev/null

@@ -68,8 +68,7 @@ quietly() {   # quietly STEP COMMAND...: its output only when it fails
 }
 
 scripts/dist.sh "$made" >/dev/null
-tar -C "$work" -xJf "$made/rechner-$version.tar.xz"
-src="$work/rechner-$version"
+src=$(unpack_source "$made/rechner-$version.tar.xz" "$work")
 
 # Debian's source package, the orig tarball with debian/ beside it, and the
 # package built from it as Debian's builders build it, tests included
@@ -77,12 +76,12 @@ src="$work/rechner-$version"
 echo "release: the Debian source package, and the package built from it"
 mkdir -p "$work/debian"
 cp "$made/rechner_$version.orig.tar.xz" "$work/debian/"
-tar -C "$work/debian" -xJf "$made/rechner_$version.orig.tar.xz"
-cp -r "$src/debian" "$work/debian/rechner-$version/"
+package_src=$(unpack_source "$work/debian/rechner_$version.orig.tar.xz" "$work/debian")
+cp -r "$src/debian" "$package_src/"
 # dpkg-source keeps the modes it finds, which a non-root build took from the
 # umask: 755 and 644 make the debian tarball the same under any umask.
-chmod -R u+rwX,go=rX "$work/debian/rechner-$version"
-(cd "$work/debian/rechner-$version" && DEB_BUILD_OPTIONS="noautodbgsym ${DEB_BUILD_OPTIONS:-}" \
+chmod -R u+rwX,go=rX "$package_src"
+(cd "$package_src" && DEB_BUILD_OPTIONS="noautodbgsym ${DEB_BUILD_OPTIONS:-}" \
    quietly "the Debian package" dpkg-buildpackage -us -uc)
 # Every compile and link of it with the hardening flags Debian asks for
 # (blhc reads the build log as Debian's QA reads its builders' logs).
