@@ -11,64 +11,20 @@ import re
 import signal
 import subprocess
 import sys
-import time
 
-import gi
-
-gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi, GLib  # noqa: E402
+import bus
+from bus import Atspi, GLib, describe, fail, wait_until
 
 program, program_log, speech_log = sys.argv[1], sys.argv[2], sys.argv[3]
 tries, keys = int(sys.argv[4]), sys.argv[5]
-WAIT = 60   # seconds for one step, enough on a machine under full load
+bus.who = "speech-keys"
 focused = None   # the object that last took the focus
-step = "start"
-
-
-def fail(what):
-    print(f"speech-keys: step \"{step}\": {what}; on the bus: {windows()}", file=sys.stderr)
-    sys.exit(1)
-
-
-def windows():
-    """The applications on the bus with their windows and those windows' states."""
-    seen = []
-    try:
-        desktop = Atspi.get_desktop(0)
-        for i in range(desktop.get_child_count()):
-            app = desktop.get_child_at_index(i)
-            for j in range(app.get_child_count()):
-                window = app.get_child_at_index(j)
-                states = [Atspi.StateType(s).value_nick for s in window.get_state_set().get_states()]
-                seen.append(f"{app.get_name()}: {describe(window)} {'/'.join(states)}")
-    except GLib.Error as error:
-        seen.append(f"(the bus did not answer: {error.message})")
-    return "; ".join(seen) or "no window"
 
 
 def on_focus(event):
     global focused
     if event.detail1 == 1:
         focused = event.source
-
-
-def wait_until(condition, what):
-    """Runs the event loop until condition() holds; fails after WAIT seconds."""
-    deadline = time.monotonic() + WAIT
-    context = GLib.MainContext.default()
-    while not condition():
-        if time.monotonic() > deadline:
-            fail(f"waited {WAIT} s for {what}")
-        context.iteration(False) or time.sleep(0.02)
-
-
-def describe(accessible):
-    if accessible is None:
-        return "nothing"
-    try:
-        return f"\"{accessible.get_name()}\" ({accessible.get_role_name()})"
-    except GLib.Error:
-        return "an object that is gone"
 
 
 def focus_name():
@@ -115,14 +71,13 @@ def said(text):
 
 def wait_spoken(text, times=1):
     wait_until(lambda: said(text) >= times,
-               f"Orca to say \"{text}\" ({times}. time); it said lately: {utterances()[-6:]}")
+               lambda: f"Orca to say \"{text}\" ({times}. time); it said lately: {utterances()[-6:]}")
 
 
 def focus_on(name, backwards=False):
     """Tabs (or shift+Tabs) one key at a time until `name` has the focus,
     then waits for Orca to name it, as a user waits to hear where they are."""
-    global step
-    step = f"Tab to \"{name}\""
+    bus.step = f"Tab to \"{name}\""
     named = said(name)
     for _ in range(40):
         if focus_name() == name:
@@ -137,8 +92,7 @@ def focus_on(name, backwards=False):
 
 
 def click(name, effect):
-    global step
-    step = f"Space on \"{name}\""
+    bus.step = f"Space on \"{name}\""
     press("space")
     wait_spoken(effect)
 
@@ -146,13 +100,13 @@ def click(name, effect):
 listener = Atspi.EventListener.new(on_focus)
 listener.register("object:state-changed:focused")
 # Orca is ready once it has said its welcome.
-wait_until(lambda: utterances(), "Orca's first words")
+wait_until(lambda: len(utterances()) > 0, "Orca's first words")
 
 env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
-calculator = subprocess.Popen([program], env=env, stdout=subprocess.DEVNULL, stderr=open(program_log, "w"))
+calculator = bus.program = subprocess.Popen([program], env=env, stdout=subprocess.DEVNULL, stderr=open(program_log, "w"))
 signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
 try:
-    step = "the window opens"
+    bus.step = "the window opens"
     wait_until(lambda: focus_name() == "Variable 1", "the focus in Variable 1")
     wait_spoken("Form1")
     if keys == "all":
@@ -161,7 +115,7 @@ try:
         focus_on("Fünf", backwards=True); click("Fünf", "Variable 2: 5")
         focus_on("Gleich"); click("Gleich", "Resultat: 12")
         focus_on("Variable 1")
-    step = "typing \"abc\" into Variable 1"
+    bus.step = "typing \"abc\" into Variable 1"
     field = focused
     press("ctrl+a")
     subprocess.run(["xdotool", "type", "abc"], check=True)
@@ -169,11 +123,11 @@ try:
                f"Variable 1 to hold \"abc\", not \"{Atspi.Text.get_text(field, 0, -1)}\"")
     focus_on("Quadratwurzel", backwards=True)
     for box in range(1, tries + 1):
-        step = f"Space on \"Quadratwurzel\", box {box}"
+        bus.step = f"Space on \"Quadratwurzel\", box {box}"
         press("space")
         wait_until(lambda: focus_name() == "OK", f"the box's OK key to take the focus, not {describe(focused)}")
         wait_spoken("Keine Zahl: „abc“", box)
-        step = f"Return in box {box}"
+        bus.step = f"Return in box {box}"
         press("Return")
         wait_until(lambda: focus_name() == "Quadratwurzel", f"the focus back on sqrt, not {describe(focused)}")
         # Orca names nothing when the box goes: away and back, to hear that

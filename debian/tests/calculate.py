@@ -8,82 +8,38 @@ and a failure says which step went astray and what it saw."""
 import os
 import subprocess
 import sys
-import time
 
-import gi
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts"))
+import bus  # noqa: E402
+from bus import Atspi, GLib, fail, named, wait_until  # noqa: E402
 
-gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi, GLib  # noqa: E402
-
-WAIT = 60
-step = "start"
-
-
-def fail(what):
-    print(f"calculate: step \"{step}\": {what}", file=sys.stderr)
-    sys.exit(1)
-
-
-def wait_for(what, find, saw=None):
-    deadline = time.monotonic() + WAIT
-    while time.monotonic() < deadline:
-        if rechner.poll() is not None:
-            fail(f"rechner ended with status {rechner.returncode} while waiting for {what}")
-        try:
-            found = find()
-        except GLib.Error:
-            found = None
-        if found is not None:
-            return found
-        time.sleep(0.1)
-    fail(f"waited {WAIT} s for {what}" + (f", but saw {saw()}" if saw else ""))
-
-
-def named(node, name, role=None, depth=0):
-    """The object called name (of that role) below node, or None."""
-    if depth > 0 and node.get_name() == name and role in (None, node.get_role_name()):
-        return node
-    for i in range(node.get_child_count()):
-        child = node.get_child_at_index(i)
-        if child is not None and (found := named(child, name, role, depth + 1)) is not None:
-            return found
-    return None
-
-
-def window():
-    desktop = Atspi.get_desktop(0)
-    for i in range(desktop.get_child_count()):
-        app = desktop.get_child_at_index(i)
-        if app is not None and (form := named(app, "Form1")) is not None:
-            return form
-    return None
+bus.who = "calculate"
 
 
 started = []
 try:
     started.append(subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"]))
-    rechner = subprocess.Popen(["/usr/bin/rechner"], env=dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1"))
-    started.append(rechner)
-    step = "the window opens"
-    form = wait_for("the window Form1 on the accessibility bus", window)
-    step = "the window's class"
+    bus.program = subprocess.Popen(["/usr/bin/rechner"], env=dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1"))
+    started.append(bus.program)
+    bus.step = "the window opens"
+    form = wait_until(bus.form1, "the window Form1 on the accessibility bus")
+    bus.step = "the window's class"
     with open("/usr/share/applications/org.rechner.Rechner.desktop", encoding="utf-8") as entry:
         wm_class = next(line.strip().split("=", 1)[1] for line in entry if line.startswith("StartupWMClass="))
     got = subprocess.run(["xprop", "-name", "Form1", "WM_CLASS"], capture_output=True, text=True).stdout.strip()
     if not got.endswith(f', "{wm_class}"'):
         fail(f"the window's class on X11 is {got!r}, not the desktop entry's StartupWMClass {wm_class}")
     for key in ("Sieben", "Plus", "Fünf", "Gleich"):
-        step = f"press {key}"
-        button = wait_for(f"the key {key}", lambda: named(form, key))
+        bus.step = f"press {key}"
+        button = wait_until(lambda: named(form, key), f"the key {key}")
         if not Atspi.Action.do_action(button, 0):
             fail(f"the key {key} did not take its action")
-    step = "read the result"
-    result = wait_for("the field Resultat", lambda: named(form, "Resultat", "text"))
-    shown = wait_for("Resultat to read 12",
-                     lambda: "12" if Atspi.Text.get_text(result, 0, -1) == "12" else None,
-                     lambda: repr(Atspi.Text.get_text(result, 0, -1)))
+    bus.step = "read the result"
+    result = wait_until(lambda: named(form, "Resultat", "text"), "the field Resultat")
+    shown = wait_until(lambda: "12" if Atspi.Text.get_text(result, 0, -1) == "12" else None,
+                       lambda: f"Resultat to read 12, but it reads {Atspi.Text.get_text(result, 0, -1)!r}")
     print(f"calculate: 7 + 5 = {shown}")
-    step = "the context menu of Resultat"
+    bus.step = "the context menu of Resultat"
     menus = []
     listener = Atspi.EventListener.new(
         lambda event: menus.append(event.source)
@@ -98,7 +54,7 @@ try:
             pass
         return menus[-1] if menus else None
 
-    menu = wait_for("a context menu to show", shown_menu)
+    menu = wait_until(shown_menu, "a context menu to show")
     items = [name.split("\t")[0] for name in (menu.get_child_at_index(i).get_name() for i in range(menu.get_child_count()))
              if name]
     if not {"Alles auswählen", "Alles markieren"} & set(items):

@@ -1,0 +1,88 @@
+"""Steps on the accessibility bus (AT-SPI) for the checks that drive Rechner
+as a screen reader's user does (scripts/speech-keys.py and the package's
+test debian/tests/calculate.py). Each step waits for what it needs, never
+a fixed time, at most WAIT seconds; a failure says which step went astray
+and what it saw, with the windows on the bus."""
+import sys
+import time
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi, GLib  # noqa: E402
+
+WAIT = 60   # seconds for one step, enough on a machine under full load
+who = sys.argv[0]   # the check's name, before its messages
+step = "start"      # the step under way, set by the check
+program = None      # rechner's process, once started: its end stops a wait
+
+
+def fail(what):
+    print(f"{who}: step \"{step}\": {what}; on the bus: {windows()}", file=sys.stderr)
+    sys.exit(1)
+
+
+def wait_until(condition, what):
+    """Runs the event loop until condition() gives something (not None or
+    False) and returns it; fails after WAIT seconds, or at once when rechner
+    has ended. what is a text, or a function giving one when it fails."""
+    deadline = time.monotonic() + WAIT
+    context = GLib.MainContext.default()
+    while True:
+        try:
+            found = condition()
+        except GLib.Error:
+            found = None
+        if found is not None and found is not False:
+            return found
+        if program is not None and program.poll() is not None:
+            fail(f"rechner ended with status {program.returncode} while waiting for {what() if callable(what) else what}")
+        if time.monotonic() > deadline:
+            fail(f"waited {WAIT} s for {what() if callable(what) else what}")
+        context.iteration(False) or time.sleep(0.02)
+
+
+def describe(accessible):
+    if accessible is None:
+        return "nothing"
+    try:
+        return f"\"{accessible.get_name()}\" ({accessible.get_role_name()})"
+    except GLib.Error:
+        return "an object that is gone"
+
+
+def windows():
+    """The applications on the bus with their windows and those windows' states."""
+    seen = []
+    try:
+        desktop = Atspi.get_desktop(0)
+        for i in range(desktop.get_child_count()):
+            app = desktop.get_child_at_index(i)
+            for j in range(app.get_child_count()):
+                window = app.get_child_at_index(j)
+                states = [Atspi.StateType(s).value_nick for s in window.get_state_set().get_states()]
+                seen.append(f"{app.get_name()}: {describe(window)} {'/'.join(states)}")
+    except GLib.Error as error:
+        seen.append(f"(the bus did not answer: {error.message})")
+    return "; ".join(seen) or "no window"
+
+
+def named(node, name, role=None, depth=0):
+    """The object called name (of that role) below node, or None."""
+    if depth > 0 and node.get_name() == name and role in (None, node.get_role_name()):
+        return node
+    for i in range(node.get_child_count()):
+        child = node.get_child_at_index(i)
+        if child is not None and (found := named(child, name, role, depth + 1)) is not None:
+            return found
+    return None
+
+
+def form1():
+    """Rechner's window Form1 on the bus, or None."""
+    desktop = Atspi.get_desktop(0)
+    for i in range(desktop.get_child_count()):
+        app = desktop.get_child_at_index(i)
+        if app is not None and (form := named(app, "Form1")) is not None:
+            return form
+    return None
