@@ -38,6 +38,11 @@ cmake --build --preset dev
 LC_ALL=C.UTF-8 ctest --preset dev
 LC_ALL=de_DE.UTF-8 ctest --preset dev
 
+# The releases' packages are built without their build-time run of the
+# tests: they ran above, and the package's own run of them is tried where
+# it is built from its build dependencies alone (scripts/fresh-debian.sh
+# --package-build).
+export DEB_BUILD_OPTIONS=nocheck
 install=()
 if [ "$fresh" = false ]; then
   # Static analysis of the program's own sources (not the tests, nor the
@@ -52,10 +57,7 @@ if [ "$fresh" = false ]; then
     --suppress='*:*/usr/include/*' --suppress=normalCheckLevelMaxBranches --include=scripts/cppcheck-qt.h -I . \
     {runtime,engine,conversion,window,window/qt}/*.cpp
   scripts/fuzz.sh 20
-  # The release's package without its build-time test run: those tests ran
-  # above, and the package's own run of them is tried where a release is
-  # built in each fresh root (scripts/fresh-debian.sh).
-  DEB_BUILD_OPTIONS=nocheck scripts/check-signing.sh build/releases/this
+  scripts/check-signing.sh build/releases/this
   scripts/check-reproducible.sh build/releases/this
 else
   # One release and the one after it, signed with a throwaway OpenPGP key as
