@@ -44,9 +44,10 @@ need=()
 for p in mmdebstrap debian-archive-keyring tar xz-utils; do
   installed "$p" || need+=("$p")
 done
+# (One root at a time installs: CI makes two side by side.)
 if [ ${#need[@]} -gt 0 ]; then
-  apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${need[@]}"
+  (flock 9 && apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${need[@]}") \
+    9>/var/lock/rechner-fresh-debian
 fi
 
 # The archives this machine's apt knows (its own release's main, -updates
