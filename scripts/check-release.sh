@@ -141,11 +141,14 @@ if $install; then
   for r in "$release" "$next"; do
     [ -f "$r/apt/InRelease" ] || fail "$r/apt is not signed (no InRelease): --install needs signed releases"
   done
-  read -r mirror suite < <(awk '$1 == "deb" && $3 !~ /-/ { print $2, $3; exit }' /etc/apt/sources.list)
+  # (By the release's code name: piuparts takes "testing" for the one it
+  # was made in.)
+  mirror=$(awk '$1 == "deb" && $3 !~ /-/ { print $2; exit }' /etc/apt/sources.list)
+  suite=$(. /etc/os-release && echo "$VERSION_CODENAME")
   piuparts --basetgz="$RECHNER_BASE" -d "$suite" -m "$mirror" --tmpdir=/var/tmp --bindmount="$release" \
     --extra-repo="deb [signed-by=$release/signatures/openpgp-key.asc] file://$release/apt ./" \
     --no-install-purge-test "$new_deb" >"$root/piuparts.log" 2>&1 \
-    || { grep -v '^[0-9.]* DEBUG' "$root/piuparts.log" | tail -n 30 >&2; fail "piuparts: installing $version from $release/apt, upgrading to $new_version and purging failed (above)"; }
+    || { grep -v ' DEBUG: ' "$root/piuparts.log" | tail -n 30 >&2; fail "piuparts: installing $version from $release/apt, upgrading to $new_version and purging failed (above)"; }
   grep -qF "Setting up rechner ($version)" "$root/piuparts.log" && grep -qF "PASS: Installation, upgrade and purging tests." "$root/piuparts.log" \
     || fail "piuparts did not install rechner $version from $release/apt and upgrade it: $(grep -E 'PASS|SKIP|upgrade' "$root/piuparts.log" | tail -n 3)"
   echo "package: $version installs from its apt repository, upgrades to $new_version and purges without a file left (piuparts)"
