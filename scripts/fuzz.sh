@@ -12,16 +12,20 @@ CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DRECHNER_FUZZ=ON -DRECHNER_SANITIZE=ON -DRECHNER_WERROR=ON -DRECHNER_WINDOW=OFF >/dev/null
 cmake --build "$build"
 
-for target in number_text key_sequence; do
+# The two targets side by side, one a core.
+fuzz() {   # fuzz TARGET
+  local work log=$build/${1}_fuzzer.log
   work=$(mktemp -d)
-  log="$build/${target}_fuzzer.log"
-  echo "fuzzing ${target} for ${seconds} s"
-  if ! "$build/tests/fuzz/${target}_fuzzer" -max_total_time="$seconds" -print_final_stats=1 \
-       -artifact_prefix="$build/${target}-" "$work" "tests/fuzz/corpus/$target" >"$log" 2>&1; then
+  if ! "$build/tests/fuzz/${1}_fuzzer" -max_total_time="$seconds" -print_final_stats=1 \
+       -artifact_prefix="$build/${1}-" "$work" "tests/fuzz/corpus/$1" >"$log" 2>&1; then
     tail -n 40 "$log"
-    echo "fuzzer ${target} found a failure; the input is in $build/" >&2
-    exit 1
+    echo "fuzzer ${1} found a failure; the input is in $build/" >&2
+    return 1
   fi
-  grep -E '^(Done|stat::number_of_executed_units)' "$log"
+  echo "fuzzed ${1} for ${seconds} s: $(grep -E '^(Done|stat::number_of_executed_units)' "$log" | tr '\n' ' ')"
   rm -rf "$work"
-done
+}
+fuzz number_text &
+first=$!
+fuzz key_sequence || { wait $first; exit 1; }
+wait $first
