@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Checks a release as it ships (RELEASE, default build/releases/this, made
-# by scripts/check-signing.sh): its Debian source package unpacks; the program in its package for hardening, its
-# command line without a display, and its start on X11 and on Wayland with
-# its window named as its desktop entry says; the files the package
-# installs (desktop entry, metainfo and manual page valid, and the AppStream
-# catalogue composed from them as Debian's archive composes it); lintian on the upload (.changes) as a sponsor runs it. NEXT
+# by scripts/check-signing.sh): its Debian source package unpacks; the
+# program in its package for hardening; the files the package installs
+# (desktop entry, metainfo and manual page valid, and the AppStream
+# catalogue composed from them as Debian's archive composes it); lintian on
+# the upload (.changes) as a sponsor runs it. The installed program is
+# started by the package's autopkgtest (debian/tests/). NEXT
 # (default build/releases/next, from scripts/next-release.sh) is the release
 # after it. With --install (as root, on a system to spare: CI's fresh roots)
 # the package's autopkgtest runs on it installed (in the clean root

@@ -4,9 +4,9 @@
 # test CA and a code-signing certificate in a PKCS#12 file, time-stamped by
 # a time-stamp service of its own on this machine (scripts/timestamp-server.py);
 # with winget's manifests. Checks its signatures: gpg --verify,
-# osslsigncode verify against the test CA, and again with the clock past the certificate's
-# end, when only the time stamp keeps them (scripts/test-windows.sh checks
-# the uninstaller so, installed). The same key on a PKCS#11 token
+# osslsigncode verify against the test CA, and again with the clock past
+# the certificate's end, when only the time stamp keeps them
+# (scripts/test-windows.sh checks the installed uninstaller so). The same key on a PKCS#11 token
 # (SoftHSM's) signs too. A table of bad keys and signatures must each stop
 # release.sh with its message, writing nothing. No password or private key
 # may be in the release or in what release.sh says. The signed release is

@@ -70,13 +70,14 @@ echo "test-windows: rechner.exe is hardened (DllCharacteristics $(printf %#x "$c
 # winget's manifests (made with the release's address): the installer they
 # name, by its hash; its product code is the Apps key and its return codes
 # the statuses the installer is seen to write and end with below.
-manifest=$(echo "$release"/winget/*.installer.yaml)
-winget() { python3 -c 'import sys, yaml; print(eval(sys.argv[2], {}, yaml.safe_load(open(sys.argv[1]))))' "$manifest" "$1"; }
-[ "$(winget 'Installers[0]["InstallerSha256"]')" = "$(sha256sum "$setup" | cut -d' ' -f1 | tr a-f A-F)" ] \
+read -r digest product_code returns < <(python3 -c 'import sys, yaml
+m = yaml.safe_load(open(sys.argv[1]))
+print(m["Installers"][0]["InstallerSha256"], m["ProductCode"],
+      ",".join("%s:%s" % (r["InstallerReturnCode"], r["ReturnResponse"]) for r in m["ExpectedReturnCodes"]))' \
+  "$(only_file "winget installer manifest" "$release"/winget/*.installer.yaml)")
+[ "$digest" = "$(sha256sum "$setup" | cut -d' ' -f1 | tr a-f A-F)" ] \
   || fail "winget's installer manifest names another installer than $(basename "$setup")"
-product_code=$(winget ProductCode)
-returns=$(winget '" ".join("%s:%s" % (r["InstallerReturnCode"], r["ReturnResponse"]) for r in ExpectedReturnCodes)')
-[ "$returns" = "4:packageInUse 5:installInProgress 6:invalidParameter" ] \
+[ "$returns" = "4:packageInUse,5:installInProgress,6:invalidParameter" ] \
   || fail "winget's installer manifest gives the return codes $returns, not those the installer ends with below"
 echo "test-windows: winget's manifests name $(basename "$setup") (product code $product_code)"
 
