@@ -56,7 +56,7 @@ if [ "$fresh" = false ]; then
     --inline-suppr --suppress=missingIncludeSystem --suppress=unusedFunction --suppress=useStlAlgorithm \
     --suppress='*:*/usr/include/*' --suppress=normalCheckLevelMaxBranches --include=scripts/cppcheck-qt.h -I . \
     {runtime,engine,conversion,window,window/qt}/*.cpp
-  scripts/fuzz.sh 20
+  cmake --preset fuzz >/dev/null && cmake --build --preset fuzz && ctest --preset fuzz   # 20 s each
   scripts/check-signing.sh build/releases/this
   scripts/check-reproducible.sh build/releases/this
 else

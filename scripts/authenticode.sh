@@ -1,28 +1,16 @@
 #!/usr/bin/env bash
-# Authenticode for the Windows programs of a release, run by its build for
-# each program it makes (rechner.exe, then the installer's uninstall.exe and
-# the installer itself) and once by scripts/release.sh before the build:
-#   authenticode.sh check       the settings below fit together, and the key
-#                               can sign; says plainly what does not
-#   authenticode.sh NAME FILE   signs FILE in place, with SHA-256, and
-#                               writes its signature, detached, to
-#                               $RECHNER_SIGNATURES_OUT/NAME.pem
-# From the environment, one of:
-#   RECHNER_AUTHENTICODE_P12 and RECHNER_AUTHENTICODE_PASSWORD: a PKCS#12 file
-#   RECHNER_AUTHENTICODE_PKCS11_MODULE, RECHNER_AUTHENTICODE_PKCS11_KEY and
-#     RECHNER_AUTHENTICODE_PKCS11_CERT (pkcs11: URIs): a token; its PIN in
-#     RECHNER_AUTHENTICODE_PASSWORD
-#   RECHNER_SIGNATURES: a published release's signatures folder, whose
-#     NAME.pem is attached instead, bit for bit as it was published
-# and RECHNER_TIMESTAMP_URL, the address of an RFC 3161 time-stamp service,
-# which every signature made with a key gets: it shows that the signature
-# was made while the certificate was valid, so that Windows still accepts
-# it once the certificate has expired. Without it, signing is refused,
-# unless RECHNER_TEST_RELEASE=1 says plainly that the release is a test,
-# whose signatures die with its certificate. A certificate signed with
-# SHA-1, or whose key is RSA under 3072 bits or EC under 256 bits, is
-# refused. The password goes to osslsigncode in a file only it reads, never
-# on a command line or in a log.
+# Authenticode for the release's Windows programs (run by its build for each):
+#   authenticode.sh check       the settings fit together and the key can sign
+#   authenticode.sh NAME FILE   signs FILE in place (SHA-256) and writes the
+#                               signature to $RECHNER_SIGNATURES_OUT/NAME.pem
+# The key: RECHNER_AUTHENTICODE_P12 (a PKCS#12 file), or a token:
+# RECHNER_AUTHENTICODE_PKCS11_MODULE, _KEY and _CERT (pkcs11: URIs); its
+# password or PIN in RECHNER_AUTHENTICODE_PASSWORD, handed on in a file only.
+# Or RECHNER_SIGNATURES, a published signatures folder, whose NAME.pem is
+# attached instead. Signatures get a time stamp from RECHNER_TIMESTAMP_URL
+# (RFC 3161), so that they outlive the certificate; without one, signing is
+# refused unless RECHNER_TEST_RELEASE=1. Certificates signed with SHA-1 or
+# with keys under RSA 3072 or EC 256 bits are refused.
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
 
@@ -30,10 +18,8 @@ p12=${RECHNER_AUTHENTICODE_P12:-} module=${RECHNER_AUTHENTICODE_PKCS11_MODULE:-}
 signatures=${RECHNER_SIGNATURES:-}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-# The password, for osslsigncode and openssl, in a file of this process's own.
 (umask 077 && printf '%s' "${RECHNER_AUTHENTICODE_PASSWORD:-}" >"$work/password")
 
-# What osslsigncode signs with: the PKCS#12 file or the token.
 key_options() {
   if [ -n "$p12" ]; then
     echo -pkcs12 "$p12" -readpass "$work/password"
@@ -43,8 +29,6 @@ key_options() {
   fi
 }
 
-# The certificate of a PKCS#12 file: readable with its password, for code
-# signing, valid now.
 check_p12() {
   [ -r "$p12" ] || fail "RECHNER_AUTHENTICODE_P12: no readable file $p12"
   local out
@@ -59,8 +43,8 @@ check_p12() {
   check_certificate "$out" "the certificate in $p12"
 }
 
-# The certificate on the token that RECHNER_AUTHENTICODE_PKCS11_CERT names
-# (its token= and object= or id=), read with OpenSC's pkcs11-tool.
+# The certificate RECHNER_AUTHENTICODE_PKCS11_CERT names (token=, object=,
+# id=), read with OpenSC's pkcs11-tool.
 check_token_certificate() {
   local uri=$RECHNER_AUTHENTICODE_PKCS11_CERT token object id select=()
   token=$(sed -n 's/.*[:;]token=\([^;?]*\).*/\1/p' <<<"$uri")
@@ -124,9 +108,8 @@ sign() {
   mkdir -p "$RECHNER_SIGNATURES_OUT"
   if [ -n "$signatures" ]; then
     [ -f "$signatures/$name.pem" ] || fail "$signatures has no signature $name.pem for $name"
-    # The signature fits when the digest it signed is this file's. (Whether
-    # its certificate is trusted is for the user's system to say: a test
-    # CA's is not, here, and attach-signature then fails though it attached.)
+    # It fits when it signed this file's digest (attach-signature fails on an
+    # untrusted CA, such as the tests', though it attached).
     out=$(osslsigncode attach-signature -sigin "$signatures/$name.pem" -in "$file" -out "$work/signed" 2>&1) || true
     local signed_digest file_digest
     signed_digest=$(sed -n 's/^Current message digest *: *\([0-9A-Fa-f]*\).*/\1/p' <<<"$out" | head -n 1)

@@ -1,8 +1,6 @@
-"""Steps on the accessibility bus (AT-SPI) for the checks that drive Rechner
-as a screen reader's user does (scripts/speech-keys.py and the package's
-test debian/tests/calculate.py). Each step waits for what it needs, never
-a fixed time, at most WAIT seconds; a failure says which step went astray
-and what it saw, with the windows on the bus."""
+"""Steps on the accessibility bus (AT-SPI) for speech-keys.py and the package's
+debian/tests/calculate.py: each waits for its event, at most WAIT seconds, and
+a failure says which step went astray and what it saw."""
 import sys
 import time
 
@@ -23,9 +21,9 @@ def fail(what):
 
 
 def wait_until(condition, what):
-    """Runs the event loop until condition() gives something (not None or
-    False) and returns it; fails after WAIT seconds, or at once when rechner
-    has ended. what is a text, or a function giving one when it fails."""
+    """Runs the event loop until condition() gives something but None or False,
+    and returns it; fails after WAIT s or when rechner ends, saying what (a
+    text, or a function giving one) it waited for."""
     deadline = time.monotonic() + WAIT
     context = GLib.MainContext.default()
     while True:

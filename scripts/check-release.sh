@@ -1,18 +1,12 @@
 #!/usr/bin/env bash
-# Checks a release as it ships (RELEASE, default build/releases/this, made
-# by scripts/check-signing.sh): its Debian source package unpacks; the
-# program in its package for hardening; the files the package installs
-# (desktop entry, metainfo and manual page valid, and the AppStream
-# catalogue composed from them as Debian's archive composes it); lintian on
-# the upload (.changes) as a sponsor runs it. The installed program is
-# started by the package's autopkgtest (debian/tests/). NEXT
-# (default build/releases/next, from scripts/next-release.sh) is the release
-# after it. With --install (as root, on a system to spare: CI's fresh roots)
-# the package's autopkgtest runs on it installed (in the clean root
-# RECHNER_TESTBED names, if set), and piuparts, in a root made from the
-# tarball RECHNER_BASE, installs it from RELEASE's signed apt repository,
-# upgrades it to NEXT's package and purges it, which must leave none of its
-# files. Otherwise apt only simulates installing both packages.
+# Checks a release as it ships (RELEASE, default build/releases/this; NEXT,
+# default build/releases/next, the one after it): the program's hardening, the
+# package's files (desktop entry, metainfo, manual page, AppStream catalogue
+# as Debian's archive composes it), lintian on the upload. With --install (as
+# root, on a system to spare: CI's fresh roots) the package's autopkgtest (in
+# the clean root RECHNER_TESTBED, if set), and piuparts in a root from the
+# tarball RECHNER_BASE: install from RELEASE's signed apt repository, upgrade
+# to NEXT's package, purge. Otherwise apt only simulates installing both.
 # Usage: scripts/check-release.sh [--install] [RELEASE [NEXT]]
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
@@ -35,27 +29,14 @@ root=$(mktemp -d) runtime=$(mktemp -d)
 cleanup() { rm -rf "$root" "$runtime"; }
 trap cleanup EXIT
 
-# The source package: dpkg-source unpacks it; its orig tarball holds no
-# packaging.
-dsc=$(ls "$(dirname "$deb")"/rechner_*.dsc)
-(cd "$root" && dpkg-source -x "$dsc" source >"$root/dpkg-source.log" 2>&1) \
-  || fail "dpkg-source cannot unpack $(basename "$dsc"): $(cat "$root/dpkg-source.log")"
-[ -x "$root/source/debian/rules" ] || fail "$(basename "$dsc") unpacked without debian/rules"
-! tar -tJf "$(dirname "$deb")"/rechner_*.orig.tar.xz | grep -q '^[^/]*/debian/' || fail "the orig tarball holds debian/"
-rm -rf "$root/source"
-echo "source package: $(basename "$dsc") unpacks; no debian/ in the orig tarball"
-
+# (lintian unpacks the source package.)
+! has '^[^/]*/debian/' "$(tar -tJf "$(dirname "$deb")"/rechner_*.orig.tar.xz)" || fail "the orig tarball holds debian/"
 dpkg-deb -x "$deb" "$root"
 binary="$root/usr/bin/rechner"
 
-# Hardening, as Debian's hardening-check reads the program: position-
-# independent, stack protector, full RELRO, each line of its report a yes.
-# Its other lines cannot speak for this program: fortify, because the only
-# libc functions it could guard here are memcpy, memmove and memset on
-# sizes known at run time only, which it leaves unguarded (release.sh has
-# blhc make sure that -D_FORTIFY_SOURCE=2 reached every compile); and
-# control-flow and branch protection, which Debian 12's dpkg-buildflags
-# does not ask for (and branch protection is arm64's).
+# Hardening as hardening-check reads it. Not its fortify line (the only
+# guardable calls here have sizes known at run time; blhc checks the flag),
+# nor control-flow and branch protection (not in Debian 12's build flags).
 report=$(hardening-check "$binary" 2>&1 || true)
 for want in "Position Independent Executable: yes" "Stack protected: yes" "Read-only relocations: yes" \
             "Immediate binding: yes"; do
@@ -83,9 +64,8 @@ desktop-file-validate "$root/usr/share/applications/org.rechner.Rechner.desktop"
 appstreamcli validate --no-net "$root/usr/share/metainfo/org.rechner.Rechner.metainfo.xml" >/dev/null
 manual=$(zcat "$root/usr/share/man/man1/rechner.1.gz" | groff -man -ww -z 2>&1)
 [ -z "$manual" ] || fail "groff warns about the manual page: $manual"
-# The AppStream catalogue as Debian's archive composes it from the package:
-# no error or warning (the software centres leave out a program with
-# errors), and the entry's icon found in the icon theme it installs.
+# The AppStream catalogue as the archive composes it: no error or warning
+# (software centres leave out programs with errors), the icon found.
 NO_COLOR=1 appstreamcli compose --no-net --print-report=full --origin=rechner --prefix=/usr \
   --result-root="$runtime/composed" "$root" >"$runtime/compose.log" 2>&1 || true
 report=$(sed 's/\x1b\[[0-9;]*m//g' "$runtime/compose.log")
@@ -97,12 +77,9 @@ echo "files: in place; desktop entry, metainfo and manual page valid; AppStream 
 
 has 'Depends:.*libqt6widgets6' "$(dpkg-deb -I "$deb")" || fail "package does not depend on Qt"
 
-# lintian as the sponsors' site runs it, on the upload. Every tag it
-# reports must be overridden with its reason in debian/, but these: the
-# warning a first upload has before it has a bug to close; testing's
-# pedantic redundant-* tags for two fields Debian 12's dpkg still needs
-# written; and the overrides an older lintian has no use for (two tags it
-# does not raise there). Anything else, of any severity, fails.
+# lintian as sponsors run it: every tag overridden with its reason in
+# debian/, but a first upload's, testing's redundant-* for two fields Debian
+# 12's dpkg needs, and two overrides an older lintian has no use for.
 changes=$(ls "$(dirname "$deb")"/rechner_*.changes)
 report=$(lintian --pedantic -E -I --show-overrides "$changes" 2>&1) \
   || fail "lintian does not accept $(basename "$changes"): $report"
@@ -117,11 +94,8 @@ if $install; then
   [ "$(id -u)" -eq 0 ] || fail "--install installs packages: run it as root"
   [ -s "${RECHNER_BASE:-}" ] || fail "--install needs RECHNER_BASE, a minimal root of this Debian release as a .tar.gz (scripts/fresh-debian.sh makes one)"
 
-  # The package's own tests, on the package installed with what they need
-  # (autopkgtest installs it): in RECHNER_TESTBED, a clean root of this
-  # Debian release (scripts/fresh-debian.sh makes one), where only what the
-  # package and its tests depend on is installed, as on Debian's CI; else
-  # on this system.
+  # The package's tests, installed with only what they depend on in
+  # RECHNER_TESTBED, as on Debian's CI; else on this system.
   if [ -n "${RECHNER_TESTBED:-}" ]; then
     testbed=(--setup-commands="apt-get update -qq" "$changes" -- chroot "$RECHNER_TESTBED")
     where="in the clean testbed $RECHNER_TESTBED"
@@ -135,15 +109,12 @@ if $install; then
   grep -E '^(command-line|calculate): ' "$root/autopkgtest.log" | sed 's/^/  /' || true
   [ -n "${RECHNER_TESTBED:-}" ] || DEBIAN_FRONTEND=noninteractive apt-get -y -qq purge rechner >/dev/null
 
-  # piuparts, in a root made anew from RECHNER_BASE: rechner installed by
-  # apt from RELEASE's repository (signed, its key given as the README
-  # tells a user), upgraded to NEXT's package, purged, and no file of it
-  # left behind.
+  # piuparts: from RELEASE's repository (its key given as the README tells
+  # a user) to NEXT's package, then purged, leaving no file.
   for r in "$release" "$next"; do
     [ -f "$r/apt/InRelease" ] || fail "$r/apt is not signed (no InRelease): --install needs signed releases"
   done
-  # (By the release's code name: piuparts takes "testing" for the one it
-  # was made in.)
+  # (By code name: piuparts takes "testing" for the one it was made in.)
   mirror=$(awk '$1 == "deb" && $3 !~ /-/ { print $2; exit }' /etc/apt/sources.list)
   suite=$(. /etc/os-release && echo "$VERSION_CODENAME")
   piuparts --basetgz="$RECHNER_BASE" -d "$suite" -m "$mirror" --tmpdir=/var/tmp --bindmount="$release" \

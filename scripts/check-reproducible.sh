@@ -1,13 +1,9 @@
 #!/usr/bin/env bash
-# Builds RELEASE (default build/releases/this, a signed release made by
-# scripts/check-signing.sh) again as anyone can rebuild a published
-# release, and compares every file byte for byte, signatures included (but
-# the package build's own record, .buildinfo and .changes): Debian's
-# reprotest runs scripts/release.sh in the release's source tarball,
-# unpacked, with no key, only the release's signatures folder and the
-# address its winget manifests name, varying what a build must not depend
-# on (clock, time zone, locale, umask, build path, home, environment,
-# kernel, CPUs), and takes RELEASE itself as the build to compare with.
+# Has Debian's reprotest rebuild RELEASE (default build/releases/this, made by
+# scripts/check-signing.sh) from its source tarball with no key, only its
+# published signatures and winget address, varying what a build must not
+# depend on, and compare every file with RELEASE's, signatures included
+# (not the package build's own .buildinfo and .changes).
 # Usage: scripts/check-reproducible.sh [RELEASE]
 set -euo pipefail
 release=$(realpath -m "${1:-$(dirname "$0")/../build/releases/this}")
@@ -16,23 +12,19 @@ cd "$(dirname "$0")/.."
 tarball=$(only_file "source tarball in $release (scripts/check-signing.sh makes the release)" "$release"/rechner-*.tar.xz)
 [ -d "$release/signatures" ] || fail "no signatures folder in $release (scripts/check-signing.sh makes a signed release)"
 
-scripts/install-deps.sh reproducible
+scripts/install-deps.sh test
 work=$(mktemp -d /var/tmp/rechner-reproducible.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 src=$(unpack_source "$tarball" "$work")
 
-# The build to compare with: RELEASE as reprotest lays out a build's
-# artefacts (source-root/, then their path in the source tree).
+# RELEASE laid out as reprotest lays out a build (source-root/PATH).
 rebuilt=build/rebuilt
 mkdir -p "$work/control/source-root/build"
 cp -a "$release" "$work/control/source-root/$rebuilt"
 rm "$work/control/source-root/$rebuilt"/*.buildinfo "$work/control/source-root/$rebuilt"/*.changes
 
-# The package's tests ran with the release's build: here it is built
-# without them. File order, user and host name are not varied: that takes
-# FUSE, other users or root privileges reprotest does not use here.
-url=
-[ ! -d "$release/winget" ] || url=$(scripts/winget.py url "$release/winget")
+# File order, user and host are not varied: that takes FUSE or root.
+url=$(sed -n 's|^ *InstallerUrl: \(.*\)/[^/]*$|\1|p' "$release"/winget/*.installer.yaml 2>/dev/null || true)
 echo "check-reproducible: reprotest rebuilds $(basename "$tarball") from its signatures alone"
 SOURCE_DATE_EPOCH=$(cat "$release/SOURCE_DATE_EPOCH") RECHNER_SIGNATURES="$release/signatures" \
   RECHNER_RELEASE_URL="$url" DEB_BUILD_OPTIONS=nocheck \

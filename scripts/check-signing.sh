@@ -1,25 +1,18 @@
 #!/usr/bin/env bash
-# Makes the release from this tree (scripts/release.sh) signed with
-# throwaway keys made here: an OpenPGP key in a GNUPGHOME of its own, and a
-# test CA and a code-signing certificate in a PKCS#12 file, time-stamped by
-# a time-stamp service of its own on this machine (scripts/timestamp-server.py);
-# with winget's manifests. Checks its signatures: gpg --verify,
-# osslsigncode verify against the test CA, and again with the clock past
-# the certificate's end, when only the time stamp keeps them
-# (scripts/test-windows.sh checks the installed uninstaller so). The same key on a PKCS#11 token
-# (SoftHSM's) signs too. A table of bad keys and signatures must each stop
-# release.sh with its message, writing nothing. No password or private key
-# may be in the release or in what release.sh says. The signed release is
-# kept in KEEP (default build/releases/this), for
-# scripts/check-reproducible.sh and the checks that install it, and the
-# test CA's certificate in KEEP.ca.pem.
+# Makes the release from this tree signed with throwaway keys (OpenPGP; a test
+# CA's code-signing certificate, time-stamped by scripts/timestamp-server.py),
+# with winget's manifests, and checks its signatures, now and past the
+# certificate's end; signs with the same key on a PKCS#11 token (SoftHSM);
+# has bad keys and signatures refused with their message, writing nothing;
+# no password or private key in the release or its log. Keeps the release in
+# KEEP (default build/releases/this) and the test CA's certificate in KEEP.ca.pem.
 # Usage: scripts/check-signing.sh [KEEP]
 set -euo pipefail
 keep=$(realpath -m "${1:-$(dirname "$0")/../build/releases/this}")
 cd "$(dirname "$0")/.."
 . scripts/lib.sh
 
-scripts/install-deps.sh signing
+scripts/install-deps.sh test
 work=$(mktemp -d /var/tmp/rechner-signing.XXXXXX)
 keys="$work/keys"
 cleanup() {
@@ -34,10 +27,9 @@ trap cleanup EXIT
 scripts/dist.sh --worktree "$work" >/dev/null
 src=$(unpack_source "$(only_file "source tarball" "$work"/rechner-*.tar.xz)" "$work/first")
 
-# Throwaway keys, which go with $work: an OpenPGP key (and one expired, one
-# locked by a passphrase), a test CA and code-signing certificates from it
-# in PKCS#12 files (and one for web servers, one expired, one signed with
-# SHA-1, one with too short a key), and a time-stamp service's certificate.
+# Throwaway keys: OpenPGP (good, expired, locked), a test CA and PKCS#12
+# certificates from it (good, for web servers, expired, SHA-1, RSA 2048), a
+# time-stamp service's.
 mkdir -m 700 "$keys"
 gpg_key=$(throwaway_openpgp_key "$keys/gnupg-good")
 gpg_expired=$(throwaway_openpgp_key "$keys/gnupg-expired" faketime -f -3d)
@@ -47,9 +39,8 @@ printf '%s' "$password" >"$keys/password"
 openssl req -x509 -newkey rsa:3072 -nodes -keyout "$keys/ca.key" -out "$keys/ca.pem" -days 365 \
   -subj '/CN=Rechner Test CA' -addext basicConstraints=critical,CA:TRUE \
   -addext keyUsage=critical,keyCertSign,cRLSign 2>/dev/null
-# certificate NAME USAGE [faketime options]: $keys/NAME.p12, for USAGE, from
-# the test CA, valid $days days (default 30); its key is $key (default
-# rsa:3072), signed with $digest (default sha256).
+# certificate NAME USAGE [faketime ...]: $keys/NAME.p12 for USAGE, valid
+# $days days (30), its key $key (rsa:3072), signed with $digest (sha256).
 certificate() {
   local name=$1 usage=$2; shift 2
   openssl req -newkey "${key:-rsa:3072}" -nodes -keyout "$keys/$name.key" -out "$keys/$name.csr" -subj "/CN=Rechner $name" 2>/dev/null
@@ -93,7 +84,6 @@ echo "check-signing: first build, signed (TZ=UTC, umask 022, C.UTF-8, $(id -un))
    RECHNER_AUTHENTICODE_P12="$keys/signing.p12" RECHNER_AUTHENTICODE_PASSWORD="$password" RECHNER_RELEASE_URL="$url" \
    RECHNER_TIMESTAMP_URL="$timestamps" scripts/release.sh "$work/first/out" >"$work/first.log" 2>&1) \
   || { tail -n 30 "$work/first.log" >&2; fail "the first build failed"; }
-# No password or private key in what it said or in what it wrote.
 ! grep -rqF -e "$password" -e "PRIVATE KEY" "$work/first.log" "$work/first/out" || fail "a password or a private key is in the release or its log"
 
 first="$work/first/out"
@@ -105,8 +95,7 @@ GNUPGHOME="$keys/gnupg-good" gpg --batch --verify "$first/apt/InRelease" 2>/dev/
 verify() { verify_authenticode "$keys/ca.pem" "$@"; }
 verify "$first/rechner.exe"
 verify "$first/rechner-$version-setup.exe"
-# 40 days on, the certificate has expired: the time stamp keeps the
-# signatures valid; the same signature without one is refused.
+# 40 days on, the time stamp keeps them valid; one without is refused.
 verify "$first/rechner.exe" +40d
 verify "$first/rechner-$version-setup.exe" +40d
 osslsigncode remove-signature -in "$first/rechner.exe" -out "$work/unstamped-unsigned.exe" >/dev/null
@@ -119,8 +108,7 @@ fi
 cmp -s "$work/rechner-$version-windows-x64/rechner.exe" "$first/rechner.exe" || fail "the zip holds another rechner.exe than the signed one"
 echo "check-signing: gpg verifies both .asc files and apt/InRelease; osslsigncode verifies rechner.exe and the installer, also past the certificate's end"
 
-# The same key and certificate on a PKCS#11 token (SoftHSM's): it signs
-# rechner.exe as the release's build does; a token that is not there stops it.
+# The same key on a PKCS#11 token signs; a token that is not there stops it.
 export SOFTHSM2_CONF="$keys/softhsm2.conf"
 mkdir -m 700 "$keys/tokens"
 printf 'directories.tokendir = %s\nobjectstore.backend = file\n' "$keys/tokens" >"$SOFTHSM2_CONF"
@@ -172,8 +160,7 @@ a missing PKCS#12 file|no readable file|RECHNER_AUTHENTICODE_P12=$keys/none.p12 
 a token that is not there|no PKCS#11 module|RECHNER_AUTHENTICODE_PKCS11_MODULE=$keys/none.so RECHNER_AUTHENTICODE_PKCS11_KEY=pkcs11:object=k RECHNER_AUTHENTICODE_PKCS11_CERT=pkcs11:object=c
 signatures with a key|it takes no key|RECHNER_SIGNATURES=$first/signatures $(p12 signing)
 EOT
-# Published signatures of other files: the steps of release.sh that attach
-# them to a build's files refuse them, tried on the release built above.
+# Other files' published signatures are refused by the steps that attach them.
 cp -r "$first/signatures" "$work/mismatched"
 cp "$first/signatures/uninstall.exe.pem" "$work/mismatched/rechner.exe.pem"
 sed 's/^Date: .*/Date: Thu, 01 Jan 2026 00:00:00 UTC/' "$first/apt/Release" \

@@ -1,33 +1,26 @@
 #!/usr/bin/env bash
-# Listens to the program with the screen reader Orca, as a blind user would,
-# once with Orca in German and once in English: on a virtual X display with
-# a window manager, keys are pressed by keyboard alone ("7 + 5 =", then a
-# text that is no number and "sqrt", whose error box is opened and closed
-# eight times) by scripts/speech-keys.py, which presses each key once the
-# accessibility bus says it has the focus and waits for Orca's words before
-# the next. Orca's speech, read back from its debug log, must hold what each
-# key did and the error message once for every box. From Qt 6.8 on, no
-# utterance may be a role word alone. Every process it starts, it ends.
-# Usage: scripts/check-speech.sh [PROGRAM|PACKAGE.deb]   (default: the
-# Release build; of a Debian package, the program it ships)
-# With RECHNER_SPEECH_LOG=DIR set, the logs of every process are kept there;
-# RECHNER_SPEECH_TRIES (8) and RECHNER_SPEECH_LANGUAGES ("de en") change how
-# often the box is opened, and in which languages Orca listens.
+# Listens to the program with Orca, in German and in English, as a blind user
+# would: on a virtual display with a window manager, scripts/speech-keys.py
+# presses "7 + 5 =", then types a text that is no number and opens and closes
+# sqrt's error box eight times, each key once the bus has the focus where it
+# belongs and Orca has spoken. Orca's speech must hold what each key did and
+# the error message once a box; from Qt 6.8 on, no role word alone.
+# Usage: scripts/check-speech.sh [PROGRAM|PACKAGE.deb]   (default: the Release build)
+# RECHNER_SPEECH_LOG=DIR keeps every process's log; RECHNER_SPEECH_TRIES (8)
+# and RECHNER_SPEECH_LANGUAGES ("de en") change the boxes and the languages.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib.sh
 
 if [ "${1:-}" = --session ]; then
-  # Inside the D-Bus session: the accessibility bus, a window manager,
-  # speech-dispatcher, Orca and the program, each ended by its own id.
+  # In the D-Bus session: accessibility bus, window manager, speech server, Orca.
   binary=$2 tries=$3 work=$4 keys=$5
   trap end_started EXIT
   /usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/at-spi.log" 2>&1 &
   started+=($!)
   openbox >"$work/openbox.log" 2>&1 &
   started+=($!)
-  # Without a window manager the window never gets the focus. It runs once
-  # the window its root property names is there and is its own.
+  # (Without a window manager the window never gets the focus.)
   wm_runs() {
     local wm
     wm=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/^.*window id # //p')
@@ -35,7 +28,7 @@ if [ "${1:-}" = --session ]; then
   }
   wait_for 60 "openbox to manage the display" wm_runs \
     || { echo "speech-keys: step \"openbox starts\": $(cat "$work/openbox.log")" >&2; exit 1; }
-  # Its log (level 5) holds every text it is given, as soon as it is given.
+  # Its log (level 5) holds every text it is given, at once.
   mkdir -p "$work/speechd"
   speech-dispatcher --run-single --timeout 0 -l 5 -L "$work/speechd" >"$work/speechd.log" 2>&1 &
   started+=($!)
@@ -43,8 +36,6 @@ if [ "${1:-}" = --session ]; then
     || { echo "speech-keys: step \"speech-dispatcher starts\": $(cat "$work/speechd.log")" >&2; exit 1; }
   orca --disable braille --disable braille-monitor --debug-file "$work/orca.log" >"$work/orca.out" 2>&1 &
   started+=($!)
-  # The keys, each pressed once the bus says the focus is where it belongs,
-  # the next once Orca has said what the last one did.
   /usr/bin/python3 scripts/speech-keys.py "$binary" "$work/rechner.log" "$work/speechd/speech-dispatcher.log" "$tries" "$keys" &
   started+=($!)
   wait "${started[-1]}"
@@ -63,8 +54,7 @@ fi
 [ -x "$binary" ] || { echo "check-speech: no program at $binary" >&2; exit 1; }
 
 unset WAYLAND_DISPLAY QT_QPA_PLATFORM
-# One display for both passes (Xvfb without a reset between them, or it
-# would refuse the next pass's first clients while it resets).
+# One display for both passes.
 start_display "$top/xvfb.log"
 
 # Qt 6.8 and later announce without a notification object, so no role word.
@@ -72,9 +62,8 @@ qt=$(dpkg-query -W -f='${Version}\n' 'libqt6core6*' 2>/dev/null | head -n 1)
 failed=false
 for language in ${RECHNER_SPEECH_LANGUAGES:-de en}; do
   work=$top/$language
-  # A home of its own, and no sound card: espeak-ng speaks into ALSA's null
-  # device, or speech-dispatcher would hang waiting for one. Orca speaks
-  # German, or English in the C locale; the program is German either way.
+  # A home of its own; espeak-ng speaks into ALSA's null device (without a
+  # sound card speech-dispatcher would hang). Orca speaks German or English.
   export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data \
     XDG_CACHE_HOME=$work/cache XDG_RUNTIME_DIR=$work/run
   mkdir -p "$HOME" "$XDG_CONFIG_HOME/speech-dispatcher" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
@@ -93,7 +82,6 @@ DefaultLanguage "de"
 DisableAutoSpawn
 EOT
 
-  # The keys' announcements in German; the error boxes in both languages.
   keys=all; [ $language = de ] || keys=errors
   driven=true
   timeout 600 dbus-run-session -- bash "$0" --session "$binary" "$tries" "$work" $keys 2>"$work/session.log" || driven=false

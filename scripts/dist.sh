@@ -1,19 +1,11 @@
 #!/usr/bin/env bash
 # Writes the source tarball rechner-VERSION.tar.xz into OUT (default
-# build/dist), under the folder rechner-VERSION/, from which the README's
-# two commands work as in a clone, and beside it Debian's orig tarball
-# rechner_VERSION.orig.tar.xz: the same without the packaging in debian/,
-# which Debian's source package adds as a tarball of its own. The files:
-# - in a git clone, the files of the last commit (git archive HEAD), which
-#   also writes that commit into .source-commit; a tree with changes not
-#   committed is refused, naming them;
-# - with --worktree (for the checks), the files of the working tree as git
-#   sees them: tracked ones as they are now (deleted ones left out) and new
-#   ones it does not ignore;
-# - in a tree without .git (an unpacked tarball), every file but build/.
-# The same files give the same bytes: sorted members, each with the time of
-# the source, owned by root, with modes 755 or 644 whatever the umask,
-# compressed by one xz thread.
+# build/dist), from which the README's commands work as in a clone, and
+# Debian's orig tarball beside it (the same without debian/). Its files: the
+# last commit's (git archive; its id in .source-commit; changes not committed
+# are refused), with --worktree the working tree's as git sees them, or
+# outside a clone every file but build/. Reproducible: sorted, dated with the
+# source, owned by root, modes 755/644, one xz thread.
 # Usage: scripts/dist.sh [--worktree] [OUT]
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"

@@ -1,33 +1,18 @@
 #!/usr/bin/env bash
-# Proves the README's two commands on a fresh Debian: makes a minimal root of
-# the release given (bookworm, the default, for Debian 12, trixie for
-# Debian 13, or testing for the next Debian) with mmdebstrap
-# --variant=minbase, unpacks this tree's source tarball (scripts/dist.sh)
-# into it, runs ./test.sh --fresh-system there (the checks whose outcome
-# can differ between releases) with a clean environment, then ./run.sh
-# without a display, which must fail with its German message. With
-# --package-build it first builds the Debian package there with only what
-# apt-get build-dep installs, so that a build dependency missing from
-# debian/control fails (the same control file on every release: CI does it
-# on one). Needs root (mount, chroot).
-#
-# The bare root is made once and kept as a tarball in $RECHNER_FRESH_CACHE
-# (default /var/cache/rechner-fresh-debian); every run unpacks a new copy.
-# The mirror is the one this machine's own apt configuration uses.
+# Proves the README's two commands on a fresh Debian (bookworm, the default,
+# trixie or testing): in a minbase root from mmdebstrap (made once, kept as a
+# tarball in $RECHNER_FRESH_CACHE, default /var/cache/rechner-fresh-debian,
+# from this machine's mirrors) it unpacks this tree's source tarball and runs
+# ./test.sh --fresh-system with a clean environment, then ./run.sh without a
+# display, which must fail with its German message. --package-build first
+# builds the package there with only what apt-get build-dep installs. Root only.
 # Usage: scripts/fresh-debian.sh [--package-build] [bookworm|trixie|testing]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib.sh
 package_build=false
-if [ "${1:-}" = --package-build ]; then
-  package_build=true
-  shift
-fi
-
-if [ "$(id -u)" -ne 0 ]; then
-  echo "fresh-debian: braucht root (mount, chroot); bitte als root ausführen." >&2
-  exit 1
-fi
+[ "${1:-}" != --package-build ] || { package_build=true; shift; }
+[ "$(id -u)" -eq 0 ] || { echo "fresh-debian: braucht root (mount, chroot); bitte als root ausführen." >&2; exit 1; }
 
 release=${1:-bookworm}
 case $release in
@@ -44,28 +29,21 @@ need=()
 for p in mmdebstrap debian-archive-keyring tar xz-utils; do
   installed "$p" || need+=("$p")
 done
-# (One root at a time installs: CI makes two side by side.)
+# (One at a time: CI makes two roots side by side.)
 if [ ${#need[@]} -gt 0 ]; then
   (flock 9 && apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${need[@]}") \
     9>/var/lock/rechner-fresh-debian
 fi
 
-# The archives this machine's apt knows (its own release's main, -updates
-# and -security), as "URI suite" pairs for the release wanted: the same
-# mirrors carry every release.
+# This machine's archives (main, -updates, -security) as "URI suite" pairs
+# for the release wanted: the same mirrors carry every release.
 sources=$(apt-cache policy | awk -v want="$release" '$2 ~ /^(https?|file):/ && $3 ~ /^(bullseye|bookworm|trixie|forky|testing)(-updates|-security)?\/main$/ {
   split($3, s, "/"); sub(/^[a-z]+/, want, s[1]); print $2, s[1] }' | sort -u)
 mirror=$(awk -v want="$release" '$2 == want { print $1; exit }' <<<"$sources")
-if [ -z "$mirror" ]; then
-  echo "fresh-debian: apt knows no Debian archive on this machine" >&2
-  exit 1
-fi
+[ -n "$mirror" ] || fail "apt knows no Debian archive on this machine"
 
-# The bare root, as mmdebstrap writes it: apt in it sees the same archives
-# as this machine's; testing's indexes expire a week after they are made,
-# and a mirror that syncs less often still serves them, which apt would
-# refuse; the roots go when the run ends, so dpkg need not wait for every
-# file it unpacks to reach the disk.
+# Testing's indexes expire after a week, which mirrors syncing less often
+# outlive; the roots are thrown away, so dpkg need not sync each file.
 if [ ! -s "$base" ]; then
   echo "fresh-debian: making the Debian $version minbase root (once) from $mirror"
   mkdir -p "$cache"
@@ -85,7 +63,6 @@ cleanup() {
   for ((i = ${#mounted[@]} - 1; i >= 0; i--)); do
     umount -R "${mounted[i]}" 2>/dev/null || umount -R -l "${mounted[i]}" 2>/dev/null || true
   done
-  # Remove the copy only once nothing is mounted in it any more.
   if ! grep -q " $work/" /proc/mounts; then rm -rf "$work"; fi
 }
 trap cleanup EXIT
@@ -94,15 +71,12 @@ tar -C "$root" -xf "$base"
 
 cp -L /etc/resolv.conf "$root/etc/resolv.conf"
 
-# The source tarball, as a user downloads it, unpacked.
 scripts/dist.sh --worktree "$work" >/dev/null
 src=$(unpack_source "$(only_file "source tarball" "$work"/rechner-*.tar.xz)" "$root/src")
 src=${src#"$root"}
 
-# For CI only: the bare root's tarball, from which piuparts makes its roots,
-# and a copy of it unpacked, the testbed for the package's autopkgtest,
-# where autopkgtest installs the package and what its tests depend on,
-# and nothing else.
+# For CI: the base tarball for piuparts, and a copy unpacked as the clean
+# testbed for the package's autopkgtest.
 testbed=
 if [ -n "${CI:-}" ]; then
   testbed=/var/tmp/testbed
@@ -119,16 +93,12 @@ for dir in "$root" ${testbed:+"$root$testbed"}; do
   mount --rbind /dev "$dir/dev" && mount --make-rslave "$dir/dev"
 done
 
-# A clean environment; CI (when set) goes in, so that the package is really
-# installed, updated and purged there as on CI's own machine, and tested
-# in the testbed.
+# A clean environment; CI goes in, so that the package is installed there.
 inside() {
   chroot "$root" /usr/bin/env -i HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
     ${CI:+CI="$CI"} ${testbed:+RECHNER_TESTBED="$testbed" RECHNER_BASE=/var/tmp/base.tar.gz} /bin/bash -c "cd $src && $1"
 }
 
-# The Debian package as a packager builds it from the source: with only
-# what apt-get build-dep installs, in a copy of the tree.
 if [ "$package_build" = true ]; then
   echo "fresh-debian: the Debian package, built with what apt-get build-dep installs and nothing else"
   inside "cp -a . /var/tmp/package && cd /var/tmp/package && apt-get update -qq \
@@ -141,13 +111,8 @@ echo "fresh-debian: ./test.sh --fresh-system in a fresh Debian $version minbase 
 inside "./test.sh --fresh-system"
 
 echo "fresh-debian: ./run.sh without a display"
-set +e
-message=$(inside ./run.sh 2>&1 >/dev/null)
-status=$?
-set -e
-if [ "$status" -eq 0 ] || ! grep -q 'keine grafische Anzeige' <<<"$message"; then
-  echo "fresh-debian: ./run.sh without a display exited $status with:" >&2
-  echo "$message" >&2
-  exit 1
-fi
+status=0
+message=$(inside ./run.sh 2>&1 >/dev/null) || status=$?
+[ "$status" -ne 0 ] && grep -q 'keine grafische Anzeige' <<<"$message" \
+  || fail "./run.sh without a display exited $status with: $message"
 echo "fresh-debian: Debian $version passed in $(( $(date +%s) - start )) s"

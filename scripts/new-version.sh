@@ -1,11 +1,8 @@
 #!/usr/bin/env bash
-# Makes VERSION the project's version: writes it into project.conf, from
-# which everything that shows the version is made, and puts
-# a new entry dated today at the top of NEWS, of the AppStream release list
-# and of debian/changelog (the package VERSION-1, written by dch), each with
-# a line for the maintainer to fill in. Refuses,
-# changing nothing, a version that is not MAJOR.MINOR.PATCH or not newer than
-# the current one, and (in a git clone) a tree with changes not committed.
+# Makes VERSION the project's version: project.conf, and a new entry dated
+# today, with a line to fill in, atop NEWS, the AppStream releases and
+# debian/changelog (VERSION-1, by dch). Refuses, changing nothing, a version
+# not MAJOR.MINOR.PATCH or not newer, and a clone with changes not committed.
 # Then: fill in the entries, commit, tag vVERSION, scripts/release.sh.
 # Usage: scripts/new-version.sh VERSION
 set -euo pipefail
@@ -27,8 +24,7 @@ now=$(date -u +%s)
 metainfo=data/org.rechner.Rechner.metainfo.xml.in
 grep -q '^  <releases>$' "$metainfo" || fail "$metainfo has no line '  <releases>'"
 
-# Each file is written beside itself first and moved into place only when
-# all four are written.
+# All four files are written beside themselves first, then moved.
 sed "s/^RECHNER_VERSION=\"$old\"\$/RECHNER_VERSION=\"$new\"/" project.conf >project.conf.new
 # debian/changelog's entry, by Debian's dch, as the contact.
 cp debian/changelog debian/changelog.new

@@ -1,8 +1,6 @@
 #!/usr/bin/env bash
-# Builds the release that comes after RELEASE, for the update checks: the
-# source tarball in RELEASE, unpacked into a scratch folder, is made one
-# version further by scripts/new-version.sh (the patch number up by one) and
-# released from there with scripts/release.sh into NEXT.
+# Builds the release after RELEASE into NEXT, for the update checks: RELEASE's
+# source tarball, one patch version further (scripts/new-version.sh).
 # Usage: scripts/next-release.sh RELEASE NEXT
 set -euo pipefail
 [ $# -eq 2 ] || { echo "usage: $0 RELEASE NEXT" >&2; exit 2; }

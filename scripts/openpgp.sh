@@ -1,16 +1,12 @@
 #!/usr/bin/env bash
-# OpenPGP for a release, run by scripts/release.sh (as authenticode.sh is
-# for the Windows programs):
-#   openpgp.sh check   the key can sign: it is there, neither expired nor
-#                      revoked, and unlocked (a trial signature, asking for
-#                      its passphrase only where someone can answer)
-#   openpgp.sh DIR     signs the release built in DIR: detached armoured
-#                      signatures of SHA256SUMS and the source tarball, and
-#                      apt/Release clear-signed as apt/InRelease; each also
-#                      put into DIR/signatures/, with the public key
-# With RECHNER_GPG_KEY (a key id; GNUPGHOME is honoured) it signs; with
-# RECHNER_SIGNATURES (a published release's signatures folder) it attaches
-# those signatures instead, each checked to be one of this build's file.
+# OpenPGP for a release, run by scripts/release.sh:
+#   openpgp.sh check   RECHNER_GPG_KEY can sign (there, not expired or revoked,
+#                      unlocked: asking for a passphrase only at a terminal)
+#   openpgp.sh DIR     signs SHA256SUMS and the source tarball (detached,
+#                      armoured) and apt/Release (as apt/InRelease), copies
+#                      in DIR/signatures/ with the public key; with
+#                      RECHNER_SIGNATURES and no key, attaches those published
+#                      signatures instead, each checked to fit this build's file
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
 key=${RECHNER_GPG_KEY:-} signatures=${RECHNER_SIGNATURES:-}

@@ -1,34 +1,16 @@
 #!/usr/bin/env bash
-# Builds a release into OUT (default build/dist) from the source tarball, as
-# anyone can build it again: the tarball and Debian's orig tarball
-# (scripts/dist.sh); Debian's source package (.dsc, the orig and the debian
-# tarball) and the package built from it with dpkg-buildpackage (with the
-# .changes and .buildinfo a sponsor uploads), and an apt repository of it in
-# OUT/apt/; from the tarball unpacked, rechner.exe, the portable zip and the
-# installer; SHA256SUMS over the downloads. In a git clone the release is
-# the last commit: a tree with changes not committed is refused, naming
-# them.
-# Every tool writes the time of the source (source_date_epoch, lib.sh)
-# instead of its clock, so the same source gives the same bytes; that time
-# is written to OUT/SOURCE_DATE_EPOCH, and the commit the source is from to
-# OUT/SOURCE_COMMIT.
-#
-# Signing, each part optional on its own:
-# - RECHNER_GPG_KEY (a key id; GNUPGHOME is honoured): detached armoured
-#   OpenPGP signatures SHA256SUMS.asc and rechner-VERSION.tar.xz.asc, and
-#   the apt repository's InRelease (without the key it is not signed, and
-#   says so);
-# - RECHNER_AUTHENTICODE_P12 and RECHNER_AUTHENTICODE_PASSWORD, or a PKCS#11
-#   token (scripts/authenticode.sh says how), with RECHNER_TIMESTAMP_URL for
-#   a time stamp: Authenticode signatures on rechner.exe (the download and
-#   the copies in the zip and the installer), the uninstaller and the
-#   installer.
-# Every signature made is also put, detached, into OUT/signatures/, with the
-# OpenPGP public key. RECHNER_SIGNATURES=DIR (such a folder, published) and
-# no key builds the same signed release bit for bit from those signatures.
-# RECHNER_RELEASE_URL, the address the release's files are published under,
-# adds winget's manifests in OUT/winget/.
-# Nothing is written to OUT unless the whole release is made.
+# Builds the release into OUT (default build/dist) from the source tarball, as
+# anyone can build it again: the tarballs (scripts/dist.sh), Debian's source
+# package, the package (with .changes and .buildinfo) and an apt repository
+# of it in apt/, rechner.exe, the zip and the installer, SHA256SUMS. In a
+# clone, a tree with changes not committed is refused. Tools write the time
+# of the source (OUT/SOURCE_DATE_EPOCH) instead of the clock; OUT/SOURCE_COMMIT
+# names the commit. Signing, each optional: RECHNER_GPG_KEY (scripts/openpgp.sh);
+# an Authenticode key with RECHNER_TIMESTAMP_URL (scripts/authenticode.sh).
+# Every signature goes, detached, into OUT/signatures/ with the OpenPGP key;
+# RECHNER_SIGNATURES=DIR, such a folder, and no key rebuild the signed
+# release bit for bit. RECHNER_RELEASE_URL adds winget's manifests (winget/).
+# OUT is written only once the whole release is made.
 # Usage: scripts/release.sh [OUT]
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
@@ -46,7 +28,7 @@ made="$work/out"
 export RECHNER_SIGNATURES_OUT="$made/signatures"
 mkdir -p "$made"
 
-# What is to be signed, and with what: all of it checked before the build.
+# What signs, checked before the build.
 gpg_key=${RECHNER_GPG_KEY:-}
 signatures=${RECHNER_SIGNATURES:+$(realpath -m "$RECHNER_SIGNATURES")}
 authenticode=
@@ -70,21 +52,18 @@ quietly() {   # quietly STEP COMMAND...: its output only when it fails
 scripts/dist.sh "$made" >/dev/null
 src=$(unpack_source "$made/rechner-$version.tar.xz" "$work")
 
-# Debian's source package, the orig tarball with debian/ beside it, and the
-# package built from it as Debian's builders build it, tests included
-# (DEB_BUILD_OPTIONS=nocheck leaves them out).
+# Debian's source package and the package built from it, as Debian's
+# builders build it (tests included unless DEB_BUILD_OPTIONS=nocheck).
 echo "release: the Debian source package, and the package built from it"
 mkdir -p "$work/debian"
 cp "$made/rechner_$version.orig.tar.xz" "$work/debian/"
 package_src=$(unpack_source "$work/debian/rechner_$version.orig.tar.xz" "$work/debian")
 cp -r "$src/debian" "$package_src/"
-# dpkg-source keeps the modes it finds, which a non-root build took from the
-# umask: 755 and 644 make the debian tarball the same under any umask.
+# The same debian tarball under any umask.
 chmod -R u+rwX,go=rX "$package_src"
 (cd "$package_src" && DEB_BUILD_OPTIONS="noautodbgsym ${DEB_BUILD_OPTIONS:-}" \
    quietly "the Debian package" dpkg-buildpackage -us -uc)
-# Every compile and link of it with the hardening flags Debian asks for
-# (blhc reads the build log as Debian's QA reads its builders' logs).
+# Debian's hardening flags on every compile and link, as blhc reads the log.
 blhc --all "$work/log" >"$work/blhc" 2>&1 || { head -n 5 "$work/blhc" >&2; fail "the Debian package's build lacks hardening flags (blhc)"; }
 package=rechner_$version-1
 cp "$work/debian/$package.dsc" "$work/debian/$package.debian.tar.xz" "$work/debian/${package}_amd64.deb" \
@@ -105,10 +84,7 @@ downloads=("rechner-$version.tar.xz" "${package}_amd64.deb" "rechner_$version.or
            "$package.dsc" rechner.exe "rechner-$version-windows-x64.zip" "rechner-$version-setup.exe")
 (cd "$made" && sha256sum "${downloads[@]}" >SHA256SUMS)
 
-# A flat apt repository of the package (a sources entry names it with the
-# suite "./"): Packages, and Release dated with the time of the source;
-# InRelease is Release signed by the OpenPGP key, or the published
-# signature checked against this Release.
+# A flat apt repository (suite "./"), its Release dated with the source.
 mkdir -p "$made/apt"
 cp "$made/${package}_amd64.deb" "$made/apt/"
 (cd "$made/apt" && dpkg-scanpackages --multiversion . /dev/null >Packages 2>/dev/null)
@@ -120,23 +96,20 @@ date=$(LC_ALL=C date -u -d "@$SOURCE_DATE_EPOCH" '+%a, %d %b %Y %H:%M:%S UTC')
    -o "APT::FTPArchive::Release::Description=Rechner $version, the Debian package" release . >"$work/Release")
 mv "$work/Release" "$made/apt/Release"
 
-# The checksums, the source tarball and the apt repository, signed with
-# OpenPGP: by the key, or by the published signatures.
 if [ -n "$gpg_key" ] || { [ -n "$signatures" ] && compgen -G "$signatures/*.asc" >/dev/null; }; then
   scripts/openpgp.sh "$made"
 else
   echo "release: no RECHNER_GPG_KEY: SHA256SUMS, the tarball and the apt repository in apt/ are not signed (no InRelease); apt refuses it unless told to trust it"
 fi
 
-# winget's manifests for the installer, once its address is known.
 if [ -n "${RECHNER_RELEASE_URL:-}" ]; then
-  scripts/winget.py write "$made/rechner-$version-setup.exe" "$RECHNER_RELEASE_URL" "$made/winget" >/dev/null
+  scripts/winget.py "$made/rechner-$version-setup.exe" "$RECHNER_RELEASE_URL" "$made/winget" >/dev/null
 else
   echo "release: RECHNER_RELEASE_URL is not set, so no winget manifests are written"
 fi
 [ -n "$authenticode" ] || echo "release: no Authenticode key: the Windows programs are not signed"
 
-# The whole release made: into OUT, replacing what an earlier one left there.
+# Into OUT, replacing what an earlier release left there.
 mkdir -p "$out"
 rm -rf "$out/signatures" "$out/winget" "$out/apt" "$out"/*.asc
 cp -r "$made"/. "$out/"

@@ -1,9 +1,6 @@
 #!/usr/bin/python3
-# Drives the calculator by keyboard alone for check-speech.sh, as a blind
-# user does, and waits for each step's effect instead of a fixed time: for
-# the focus on the accessibility bus before a key is pressed, and for
-# Orca's words at the speech server after it. A step that does not come
-# about in time ends the run, saying which step it was and what it saw.
+# Drives the calculator by keyboard for check-speech.sh, waiting for the focus
+# on the accessibility bus before each key and for Orca's words after it.
 # Usage: speech-keys.py PROGRAM PROGRAM_LOG SPEECHD_LOG TRIES all|errors
 import html
 import os
@@ -38,8 +35,7 @@ def press(key):
     subprocess.run(["xdotool", "key", key], check=True)
 
 
-# What the speech server was given: one "Queueing message |…|" line each,
-# in SSML, with a mark before each word.
+# The speech server's log: a "Queueing message |…|" line (SSML) each.
 queued = re.compile(r"Queueing message \|(.*)\| with priority")
 tag = re.compile(r"<[^>]*>")
 
@@ -130,8 +126,7 @@ try:
         bus.step = f"Return in box {box}"
         press("Return")
         wait_until(lambda: focus_name() == "Quadratwurzel", f"the focus back on sqrt, not {describe(focused)}")
-        # Orca names nothing when the box goes: away and back, to hear that
-        # it has caught up before the next box.
+        # Orca names nothing when the box goes: away and back, to hear it caught up.
         focus_on("Umrechnung in Dezimal", backwards=True)
         focus_on("Quadratwurzel")
 finally:

@@ -1,28 +1,12 @@
 #!/usr/bin/env bash
-# Builds rechner.exe and its tests for Windows and runs them under Wine, on a
-# virtual X display of their own with a German keyboard and a window manager
-# (without one Wine waits two seconds for every window it hides), in a Wine
-# prefix of their own (build/windows/wineprefix, made once). Then it checks
-# the downloads of a release as they ship, RELEASE (default
-# build/releases/this, made by scripts/check-signing.sh), and NEXT
-# (default build/releases/next, the release after it, from
-# scripts/next-release.sh):
-# - the zip's contents, and its rechner.exe's hardening and imports;
-# - that rechner.exe under what other programs can do to it: messages no
-#   key sent, DLLs put beside it;
-# - in a fresh prefix, RELEASE's installer into a folder of the user's
-#   choice, silently and again over itself; NEXT's installer refusing to
-#   update while Rechner runs or while another installer runs, each
-#   leaving the installation as it was; then updating it in place, and
-#   moving it to another folder chosen; the program started from its
-#   Start-menu entry; the uninstaller waiting while Rechner runs, then
-#   leaving none of it behind.
-# Ends every process it started. Wine runs here without address-space
-# randomisation (setarch -R, where the machine allows it): with it, about
-# one start of a Windows program in 4,000 died inside Wine's own start-up
-# and its CreateProcessW failed with ERROR_INTERNAL_ERROR (1359), as
-# reader_tests once saw starting rechner.exe (5 in 21,000 starts from a
-# Windows program, with one core kept busy; none in 21,000 without it).
+# Builds rechner.exe and its tests for Windows and runs them under Wine (own
+# Xvfb, German keyboard, openbox, prefix build/windows/wineprefix). Then checks
+# RELEASE's downloads (default build/releases/this) as they ship: the zip,
+# rechner.exe's hardening, imports and resistance to other programs, winget's
+# manifests; and in a fresh prefix its installer and NEXT's (default
+# build/releases/next): install, refusals, update, move, start, uninstall.
+# Wine runs without address-space randomisation (setarch -R) where allowed:
+# with it, about one start in 4,000 died in Wine's start-up (error 1359).
 # Usage: scripts/test-windows.sh [RELEASE [NEXT]]
 set -euo pipefail
 if [ -z "${RECHNER_FIXED_ADDRESSES:-}" ] && setarch "$(uname -m)" -R true 2>/dev/null; then
@@ -49,11 +33,9 @@ contents=$(cmake -E tar tf "$release/$package.zip" | LC_ALL=C sort | tr '\n' ' '
   || fail "the zip holds: $contents"
 echo "test-windows: $package.zip holds rechner.exe, COPYING.txt and LIESMICH.txt"
 
-# The shipped rechner.exe as a security review reads it: address-space
-# randomisation (64-bit), no-execute data and terminal-server awareness in
-# its header; the stack protector's and fortified calls' failure routines
-# (from libssp) linked in; and imports of Windows' known DLLs alone, which
-# Windows takes from the system folder, never from the program's.
+# As a security review reads it: ASLR (64-bit), NX and terminal-server
+# awareness, libssp's stack protector and fortified calls, and imports of
+# known DLLs alone (which Windows never takes from the program's folder).
 pe=$(x86_64-w64-mingw32-objdump -p "$release/rechner.exe")
 characteristics=$((16#$(awk '$1 == "DllCharacteristics" { print $2 }' <<<"$pe")))
 for flag in 0x20:HIGH_ENTROPY_VA 0x40:DYNAMIC_BASE 0x100:NX_COMPAT 0x8000:TERMINAL_SERVER_AWARE; do
@@ -67,9 +49,8 @@ for dll in $(awk '/DLL Name:/ { print tolower($3) }' <<<"$pe"); do
 done
 echo "test-windows: rechner.exe is hardened (DllCharacteristics $(printf %#x "$characteristics"), stack protector, fortified calls) and imports known DLLs only"
 
-# winget's manifests (made with the release's address): the installer they
-# name, by its hash; its product code is the Apps key and its return codes
-# the statuses the installer is seen to write and end with below.
+# winget's manifests: the installer by its hash; the product code and the
+# return codes are the Apps key and statuses the installer shows below.
 read -r digest product_code returns < <(python3 -c 'import sys, yaml
 m = yaml.safe_load(open(sys.argv[1]))
 print(m["Installers"][0]["InstallerSha256"], m["ProductCode"],
@@ -81,7 +62,6 @@ print(m["Installers"][0]["InstallerSha256"], m["ProductCode"],
   || fail "winget's installer manifest gives the return codes $returns, not those the installer ends with below"
 echo "test-windows: winget's manifests name $(basename "$setup") (product code $product_code)"
 
-# Debian testing (14 to be) has no Wine: what runs under it is left out there.
 if ! command -v wine >/dev/null; then
   if apt-cache policy wine 2>/dev/null | grep '^ *Candidate: [^(]' >/dev/null; then
     fail "this Debian release offers Wine, but it is not installed"
@@ -106,22 +86,18 @@ started+=($!)
 
 [ -f "$build/wineprefix/system.reg" ] || echo "test-windows: making the Wine prefix $build/wineprefix"
 wine_prefix "$PWD/$build/wineprefix"
-# As on a German Windows: Wine's own texts in German.
 LC_ALL=de_DE.UTF-8 ctest --test-dir "$build" --output-on-failure
-# What other programs can do to it, done to the rechner.exe the release ships.
 wine "$build/tests/reader_tests.exe" --gtest_brief=1 --gtest_filter='ForeignPrograms.*' "$(winepath -w "$release/rechner.exe")" \
   || fail "the shipped rechner.exe failed the foreign programs' tests above"
 echo "test-windows: the release's rechner.exe ran no foreign click and loaded no DLL put beside it"
 
-
-# The installers, as an administrator runs them, in a Windows of its own.
+# The installers, as an administrator runs them, in a prefix of their own.
 (
   wine_prefix "$work/installed"
   drive="$WINEPREFIX/drive_c"
   key="HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$product_code"
   link="$drive/ProgramData/Microsoft/Windows/Start Menu/Programs/Rechner.lnk"
   publisher=$(rechner_identity RECHNER_PUBLISHER)
-  # Each download's rechner.exe, to tell which one is installed.
   for zip in "$release/$package.zip" "$next/rechner-$new_version-windows-x64.zip"; do
     (cd "$work" && cmake -E tar xf "$zip")
   done
@@ -151,9 +127,8 @@ echo "test-windows: the release's rechner.exe ran no foreign click and loaded no
       grep -qF -- "$value" <<<"$registered" || fail "$step: not registered under Apps: $value (registered: $registered)"
     done
   }
-  # secured STEP FOLDER LOG: the installer set FOLDER's permissions as
-  # Program Files has them (Wine has none: its icacls only logs what it was
-  # asked, into LOG, which is what is checked).
+  # secured STEP FOLDER LOG: the installer asked icacls (which Wine only
+  # logs, into LOG) for Program Files' permissions on FOLDER.
   secured() {
     local step=$1 folder=$2 log=$3 want ran
     ran=$(grep -F 'icacls.exe" ' "$log" | sed 's/.*stub: //; s/\\\\/\\/g') || true
@@ -174,8 +149,7 @@ echo "test-windows: the release's rechner.exe ran no foreign click and loaded no
   wineserver -w
   installed "install $version into $chosen" "$chosen" "$version"
   secured "install $version into $chosen" "$chosen" "$work/icacls.log"
-  # A signed release's uninstaller, which the installer writes, is signed
-  # too, and stays valid past its certificate's end by its time stamp.
+  # The uninstaller the installer writes is signed, also past the end.
   if [ -f "$release/signatures/uninstall.exe.pem" ]; then
     for when in "" +40d; do verify_authenticode "$release.ca.pem" "$drive/Werkzeuge/Rechner/uninstall.exe" $when; done
     echo "test-windows: the installed uninstaller's signature verifies, also past its certificate's end"
@@ -215,7 +189,6 @@ echo "test-windows: the release's rechner.exe ran no foreign click and loaded no
   wine start 'C:\ProgramData\Microsoft\Windows\Start Menu\Programs\Rechner.lnk' 2>"$work/start.log" \
     || fail "start from the Start-menu entry: Windows could not start it: $(tail -n 3 "$work/start.log" | tr '\n' ' ')"
   window=$(timeout 120 xdotool search --sync --name '^Form1$' | head -n 1) || fail "start from the Start-menu entry: no Rechner window came"
-  # The window's process, by the id the window gives (_NET_WM_PID).
   pid=$(xdotool getwindowpid "$window") && started_as=$(tr '\0' ' ' <"/proc/$pid/cmdline") \
     || fail "start from the Start-menu entry: the window $window names no process"
   grep -qiF "$moved\\rechner.exe" <<<"$started_as" || fail "start from the Start-menu entry: it started $started_as, not $moved\\rechner.exe"

@@ -1,16 +1,8 @@
 #!/usr/bin/env python3
-"""winget's three manifests for Rechner's installer.
-
-  winget.py write SETUP URL OUT   writes them into OUT for SETUP, to be
-                                  published under URL
-  winget.py url FOLDER            the address those in FOLDER were made for
-
-The manifests are the version manifest, the default locale's (de-DE) and
-the installer's. Their values come from where the project keeps them: the
-identity from project.conf, the short description from the AppStream
-metadata. What they say is written through a YAML library, which quotes
-whatever needs quoting.
-"""
+"""winget.py SETUP URL OUT: writes winget's version, default locale (de-DE)
+and installer manifests for the installer SETUP, published under URL, into
+OUT, from project.conf and the AppStream summary, through a YAML library
+(which quotes what needs quoting)."""
 import hashlib
 import os
 import shlex
@@ -76,15 +68,11 @@ def manifests(setup, url):
     }
 
 
-def file_name(identifier, kind):
-    return {"version": f"{identifier}.yaml", "defaultLocale": f"{identifier}.locale.de-DE.yaml",
-            "installer": f"{identifier}.installer.yaml"}[kind]
-
-
 def write(setup, url, out):
     os.makedirs(out, exist_ok=True)
+    suffixes = {"version": "", "defaultLocale": ".locale.de-DE", "installer": ".installer"}
     for kind, manifest in manifests(setup, url.rstrip("/")).items():
-        path = os.path.join(out, file_name(manifest["PackageIdentifier"], kind))
+        path = os.path.join(out, f"{manifest['PackageIdentifier']}{suffixes[kind]}.yaml")
         with open(path, "w", encoding="utf-8") as f:
             f.write(f"# Made by scripts/release.sh for Rechner {manifest['PackageVersion']}.\n"
                     f"# yaml-language-server: $schema=https://aka.ms/winget-manifest.{kind}.{SCHEMA}.schema.json\n")
@@ -92,19 +80,7 @@ def write(setup, url, out):
         print(f"winget: {path}")
 
 
-def url(folder):
-    for name in os.listdir(folder):
-        if name.endswith(".installer.yaml"):
-            with open(os.path.join(folder, name), encoding="utf-8") as f:
-                print(yaml.safe_load(f)["Installers"][0]["InstallerUrl"].rsplit("/", 1)[0])
-            return
-    sys.exit(f"winget: no installer manifest in {folder}")
-
-
 if __name__ == "__main__":
-    if len(sys.argv) == 5 and sys.argv[1] == "write":
-        write(*sys.argv[2:])
-    elif len(sys.argv) == 3 and sys.argv[1] == "url":
-        url(sys.argv[2])
-    else:
-        sys.exit("usage: winget.py write SETUP URL OUT | url FOLDER")
+    if len(sys.argv) != 4:
+        sys.exit("usage: winget.py SETUP URL OUT")
+    write(*sys.argv[1:])

@@ -2,8 +2,11 @@
 """Writes the program's icon: window/rechner.ico, a small calculator picture
 in three images (32x32 in two colours, 32x32 and 16x16 in 16 colours), and
 the 16-colour images as PNG files for the desktop's icon theme in data/icons/."""
+import os
 import struct
 import zlib
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 
 # The standard 16-colour palette, as (r, g, b).
 PALETTE16 = [
@@ -109,9 +112,9 @@ def main(path):
     with open(path, "wb") as f:
         f.write(out)
     for size in (16, 32):
-        with open(f"data/icons/rechner-{size}.png", "wb") as f:
+        with open(os.path.join(ROOT, f"data/icons/rechner-{size}.png"), "wb") as f:
             f.write(png(size))
 
 
 if __name__ == "__main__":
-    main("window/rechner.ico")
+    main(os.path.join(ROOT, "window/rechner.ico"))
