@@ -43,20 +43,13 @@ check_p12() {
   check_certificate "$out" "the certificate in $p12"
 }
 
-# The certificate RECHNER_AUTHENTICODE_PKCS11_CERT names (token=, object=,
-# id=), read with OpenSC's pkcs11-tool.
+# The certificate RECHNER_AUTHENTICODE_PKCS11_CERT names, read with p11tool.
 check_token_certificate() {
-  local uri=$RECHNER_AUTHENTICODE_PKCS11_CERT token object id select=()
-  token=$(sed -n 's/.*[:;]token=\([^;?]*\).*/\1/p' <<<"$uri")
-  object=$(sed -n 's/.*[:;]object=\([^;?]*\).*/\1/p' <<<"$uri")
-  id=$(sed -n 's/.*[:;]id=\([^;?]*\).*/\1/p' <<<"$uri")
-  [ -z "$token" ] || select+=(--token-label "$(printf '%b' "${token//%/\\x}")")
-  [ -z "$object" ] || select+=(--label "$(printf '%b' "${object//%/\\x}")")
-  [ -z "$id" ] || select+=(--id "${id//%/}")
-  command -v pkcs11-tool >/dev/null || fail "checking the token's certificate needs OpenSC's pkcs11-tool (Debian package opensc)"
-  pkcs11-tool --module "$module" "${select[@]}" --read-object --type cert -o "$work/token.der" >/dev/null 2>&1 \
+  local uri=$RECHNER_AUTHENTICODE_PKCS11_CERT pem
+  command -v p11tool >/dev/null || fail "checking the token's certificate needs GnuTLS's p11tool (Debian package gnutls-bin)"
+  pem=$(p11tool --provider "$module" --export "$uri" 2>/dev/null) && [ -n "$pem" ] \
     || fail "the certificate $uri cannot be read from the PKCS#11 token of $module"
-  check_certificate "$(openssl x509 -inform der -in "$work/token.der")" "the certificate $uri"
+  check_certificate "$pem" "the certificate $uri"
 }
 
 # check_certificate PEM WHAT: valid now, for code signing, not signed with

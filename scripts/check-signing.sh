@@ -86,18 +86,13 @@ echo "check-signing: first build, signed (TZ=UTC, umask 022, C.UTF-8, $(id -un))
   || { tail -n 30 "$work/first.log" >&2; fail "the first build failed"; }
 ! grep -rqF -e "$password" -e "PRIVATE KEY" "$work/first.log" "$work/first/out" || fail "a password or a private key is in the release or its log"
 
+# (The OpenPGP signatures are verified as check-reproducible.sh attaches them.)
 first="$work/first/out"
 version=${url##*/}
-for f in SHA256SUMS "rechner-$version.tar.xz"; do
-  GNUPGHOME="$keys/gnupg-good" gpg --batch --verify "$first/$f.asc" "$first/$f" 2>/dev/null || fail "gpg does not verify $f.asc"
-done
-GNUPGHOME="$keys/gnupg-good" gpg --batch --verify "$first/apt/InRelease" 2>/dev/null || fail "gpg does not verify apt/InRelease"
-verify() { verify_authenticode "$keys/ca.pem" "$@"; }
-verify "$first/rechner.exe"
-verify "$first/rechner-$version-setup.exe"
 # 40 days on, the time stamp keeps them valid; one without is refused.
-verify "$first/rechner.exe" +40d
-verify "$first/rechner-$version-setup.exe" +40d
+for when in "" +40d; do
+  for f in rechner.exe "rechner-$version-setup.exe"; do verify_authenticode "$keys/ca.pem" "$first/$f" $when; done
+done
 osslsigncode remove-signature -in "$first/rechner.exe" -out "$work/unstamped-unsigned.exe" >/dev/null
 osslsigncode sign -pkcs12 "$keys/signing.p12" -readpass "$keys/password" -h sha256 -in "$work/unstamped-unsigned.exe" \
   -out "$work/unstamped.exe" >/dev/null
@@ -106,7 +101,7 @@ if faketime -f +40d osslsigncode verify -CAfile "$keys/ca.pem" -in "$work/unstam
 fi
 (cd "$work" && cmake -E tar xf "$first/rechner-$version-windows-x64.zip")
 cmp -s "$work/rechner-$version-windows-x64/rechner.exe" "$first/rechner.exe" || fail "the zip holds another rechner.exe than the signed one"
-echo "check-signing: gpg verifies both .asc files and apt/InRelease; osslsigncode verifies rechner.exe and the installer, also past the certificate's end"
+echo "check-signing: osslsigncode verifies rechner.exe and the installer, also past the certificate's end"
 
 # The same key on a PKCS#11 token signs; a token that is not there stops it.
 export SOFTHSM2_CONF="$keys/softhsm2.conf"
@@ -116,24 +111,21 @@ module=$(ls /usr/lib/softhsm/libsofthsm2.so /usr/lib/*/softhsm/libsofthsm2.so 2>
 softhsm2-util --init-token --free --label rechner --pin "$password" --so-pin "$password" >/dev/null
 openssl pkcs8 -topk8 -nocrypt -in "$keys/signing.key" -out "$keys/signing.pk8"
 softhsm2-util --import "$keys/signing.pk8" --token rechner --label signing --id 01 --pin "$password" >/dev/null
-openssl x509 -in "$keys/signing.pem" -outform der -out "$keys/signing.der"
-pkcs11-tool --module "$module" --token-label rechner --login --pin "$password" --write-object "$keys/signing.der" \
-  --type cert --id 01 --label signing >/dev/null 2>&1 || fail "the test certificate could not be put on the token"
+GNUTLS_PIN=$password p11tool --provider "$module" --login --write --load-certificate "$keys/signing.pem" --label signing \
+  --id 01 "pkcs11:token=rechner" >/dev/null 2>&1 || fail "the test certificate could not be put on the token"
 osslsigncode remove-signature -in "$first/rechner.exe" -out "$work/unsigned.exe" >/dev/null
-token() {   # token LABEL: checks the token LABEL's certificate, as release.sh does, and signs a copy of the unsigned rechner.exe with its key
-  cp "$work/unsigned.exe" "$work/token.exe"
-  export RECHNER_AUTHENTICODE_PKCS11_MODULE="$module" RECHNER_AUTHENTICODE_PASSWORD="$password" \
+token() {   # token LABEL: the settings for the token LABEL's key and certificate
+  echo RECHNER_AUTHENTICODE_PKCS11_MODULE="$module" RECHNER_AUTHENTICODE_PASSWORD="$password" \
     RECHNER_AUTHENTICODE_PKCS11_KEY="pkcs11:token=$1;object=signing;type=private" \
-    RECHNER_AUTHENTICODE_PKCS11_CERT="pkcs11:token=$1;object=signing;type=cert" \
-    RECHNER_SIGNATURES_OUT="$work/token-signatures" RECHNER_TIMESTAMP_URL="$timestamps"
-  scripts/authenticode.sh check 2>&1 && scripts/authenticode.sh rechner.exe "$work/token.exe" 2>&1
+    RECHNER_AUTHENTICODE_PKCS11_CERT="pkcs11:token=$1;object=signing;type=cert" RECHNER_TIMESTAMP_URL="$timestamps"
 }
-(cd "$src" && token rechner) >"$work/token.log" || { cat "$work/token.log" >&2; fail "the PKCS#11 token did not sign"; }
-verify "$work/token.exe"
-if message=$(cd "$src" && token anderes); then fail "a token that is not there signed"; fi
-grep -qF "cannot be read from the PKCS#11 token of $module" <<<"$message" || fail "a token that is not there: $message"
-cmp -s "$work/unsigned.exe" "$work/token.exe" || fail "a token that is not there left a changed rechner.exe"
-echo "check-signing: a PKCS#11 token's certificate is checked and its key signs rechner.exe, time-stamped; a token that is not there stops it"
+cp "$work/unsigned.exe" "$work/token.exe"
+# shellcheck disable=SC2046
+(export $(token rechner) RECHNER_SIGNATURES_OUT="$work/token-signatures"
+ scripts/authenticode.sh check && scripts/authenticode.sh rechner.exe "$work/token.exe") >"$work/token.log" 2>&1 \
+  || { cat "$work/token.log" >&2; fail "the PKCS#11 token did not sign"; }
+verify_authenticode "$keys/ca.pem" "$work/token.exe"
+echo "check-signing: a PKCS#11 token's certificate is checked and its key signs rechner.exe, time-stamped"
 
 # Bad keys and signatures: release.sh stops, saying which, and writes nothing.
 p12() { echo RECHNER_AUTHENTICODE_P12="$keys/$1.p12" RECHNER_AUTHENTICODE_PASSWORD="$password"; }
@@ -157,7 +149,8 @@ a certificate signed with SHA-1|is signed with SHA-1|$(p12 sha1) RECHNER_TIMESTA
 an RSA key of 2048 bits|is RSA with 2048 bits|$(p12 short) RECHNER_TIMESTAMP_URL=$timestamps
 signing without a time stamp|no RECHNER_TIMESTAMP_URL|$(p12 signing)
 a missing PKCS#12 file|no readable file|RECHNER_AUTHENTICODE_P12=$keys/none.p12 RECHNER_AUTHENTICODE_PASSWORD=x
-a token that is not there|no PKCS#11 module|RECHNER_AUTHENTICODE_PKCS11_MODULE=$keys/none.so RECHNER_AUTHENTICODE_PKCS11_KEY=pkcs11:object=k RECHNER_AUTHENTICODE_PKCS11_CERT=pkcs11:object=c
+a token that is not there|cannot be read from the PKCS#11 token|$(token anderes)
+a PKCS#11 module that is not there|no PKCS#11 module|RECHNER_AUTHENTICODE_PKCS11_MODULE=$keys/none.so RECHNER_AUTHENTICODE_PKCS11_KEY=pkcs11:object=k RECHNER_AUTHENTICODE_PKCS11_CERT=pkcs11:object=c
 signatures with a key|it takes no key|RECHNER_SIGNATURES=$first/signatures $(p12 signing)
 EOT
 # Other files' published signatures are refused by the steps that attach them.

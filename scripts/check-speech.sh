@@ -3,8 +3,8 @@
 # would: on a virtual display with a window manager, scripts/speech-keys.py
 # presses "7 + 5 =", then types a text that is no number and opens and closes
 # sqrt's error box eight times, each key once the bus has the focus where it
-# belongs and Orca has spoken. Orca's speech must hold what each key did and
-# the error message once a box; from Qt 6.8 on, no role word alone.
+# belongs and Orca has said what the last one did; Orca must say the error
+# message once a box and, from Qt 6.8 on, no role word alone.
 # Usage: scripts/check-speech.sh [PROGRAM|PACKAGE.deb]   (default: the Release build)
 # RECHNER_SPEECH_LOG=DIR keeps every process's log; RECHNER_SPEECH_TRIES (8)
 # and RECHNER_SPEECH_LANGUAGES ("de en") change the boxes and the languages.
@@ -14,7 +14,7 @@ cd "$(dirname "$0")/.."
 
 if [ "${1:-}" = --session ]; then
   # In the D-Bus session: accessibility bus, window manager, speech server, Orca.
-  binary=$2 tries=$3 work=$4 keys=$5
+  binary=$2 tries=$3 work=$4 keys=$5 roles=$6
   trap end_started EXIT
   /usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/at-spi.log" 2>&1 &
   started+=($!)
@@ -36,7 +36,7 @@ if [ "${1:-}" = --session ]; then
     || { echo "speech-keys: step \"speech-dispatcher starts\": $(cat "$work/speechd.log")" >&2; exit 1; }
   orca --disable braille --disable braille-monitor --debug-file "$work/orca.log" >"$work/orca.out" 2>&1 &
   started+=($!)
-  /usr/bin/python3 scripts/speech-keys.py "$binary" "$work/rechner.log" "$work/speechd/speech-dispatcher.log" "$tries" "$keys" &
+  /usr/bin/python3 scripts/speech-keys.py "$binary" "$work/rechner.log" "$work/speechd/speech-dispatcher.log" "$tries" "$keys" "$roles" &
   started+=($!)
   wait "${started[-1]}"
   exit 0
@@ -58,7 +58,8 @@ unset WAYLAND_DISPLAY QT_QPA_PLATFORM
 start_display "$top/xvfb.log"
 
 # Qt 6.8 and later announce without a notification object, so no role word.
-qt=$(dpkg-query -W -f='${Version}\n' 'libqt6core6*' 2>/dev/null | head -n 1)
+qt=$(dpkg-query -W -f='${Version}\n' 'libqt6core6*' 2>/dev/null | head -n 1) roles=allowed
+! dpkg --compare-versions "${qt:-0}" ge 6.8 || roles=none
 failed=false
 for language in ${RECHNER_SPEECH_LANGUAGES:-de en}; do
   work=$top/$language
@@ -83,33 +84,9 @@ DisableAutoSpawn
 EOT
 
   keys=all; [ $language = de ] || keys=errors
-  driven=true
-  timeout 600 dbus-run-session -- bash "$0" --session "$binary" "$tries" "$work" $keys 2>"$work/session.log" || driven=false
+  status=0
+  timeout 600 dbus-run-session -- bash "$0" --session "$binary" "$tries" "$work" $keys "$roles" 2>"$work/session.log" || status=$?
   [ -z "${RECHNER_SPEECH_LOG:-}" ] || { mkdir -p "$RECHNER_SPEECH_LOG"; cp -r "$work" "$RECHNER_SPEECH_LOG/"; }
-
-  # Orca writes each utterance as a line "SPEECH OUTPUT: '…'".
-  spoken=$(sed -n "s/^.*SPEECH OUTPUT: '\([^']*\)'.*$/\1/p" "$work/orca.log")
-  problems=()
-  [ "$driven" = true ] || problems+=("stopped early: $(grep -h '^speech-keys:' "$work/session.log" || echo 'the session ended before the last key')")
-  if [ $keys = all ]; then
-    for expected in 'Variable 1: 7' 'Operator: plus' 'Variable 2: 5' 'Resultat: 12'; do
-      grep -qF -- "$expected" <<<"$spoken" || problems+=("did not say \"$expected\"")
-    done
-  fi
-  said=$(grep -cF -- 'Keine Zahl: „abc“' <<<"$spoken" || true)
-  [ "$said" -eq "$tries" ] || problems+=("said the error message $said times for $tries boxes")
-  if dpkg --compare-versions "${qt:-0}" ge 6.8; then
-    roles=$(grep -ciE '^ *(Benachrichtigung|notification)[ .]*$' <<<"$spoken" || true)
-    [ "$roles" -eq 0 ] || problems+=("said the role word alone $roles times")
-  fi
-  if [ ${#problems[@]} -gt 0 ]; then
-    failed=true
-    for problem in "${problems[@]}"; do echo "check-speech: Orca ($language) $problem" >&2; done
-    echo "check-speech: what Orca said:" >&2
-    sed 's/^/    /' <<<"$spoken" >&2
-  else
-    echo "speech: Orca ($language) says the keys' effects and the error message once for each of $tries boxes:"
-    grep -E 'Variable|Operator|Resultat|Fehler|Keine Zahl' <<<"$spoken" | head -n 12 | sed 's/^/    /' || true
-  fi
+  [ $status -eq 0 ] || { failed=true; echo "check-speech: Orca ($language): $(grep -h '^speech-keys:' "$work/session.log" || echo "the session ended with $status before the last key")" >&2; }
 done
 [ "$failed" = false ]

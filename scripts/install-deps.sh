@@ -29,7 +29,7 @@ case "${1:-run}" in
                orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng at-spi2-core
                dbus openbox xdotool python3 python3-gi gir1.2-atspi-2.0
                xz-utils faketime "${windows[@]}" googletest x11-xkb-utils
-               gnupg osslsigncode openssl python3-yaml softhsm2 opensc libengine-pkcs11-openssl
+               gnupg osslsigncode openssl python3-yaml softhsm2 gnutls-bin libengine-pkcs11-openssl
                diffoscope-minimal reprotest
                qt6-gtk-platformtheme qt6ct fonts-cantarell fonts-noto-core)
     # Wine runs the Windows tests (not every release has it); Qt 6's KDE
@@ -41,7 +41,7 @@ case "${1:-run}" in
     build_deps=all
     packages=(dpkg-dev blhc apt-utils devscripts libdistro-info-perl file xz-utils "${windows[@]}" gnupg
               osslsigncode openssl python3 python3-yaml)
-    [ -z "${RECHNER_AUTHENTICODE_PKCS11_MODULE:-}" ] || packages+=(libengine-pkcs11-openssl opensc) ;;
+    [ -z "${RECHNER_AUTHENTICODE_PKCS11_MODULE:-}" ] || packages+=(libengine-pkcs11-openssl gnutls-bin) ;;
   bench) packages+=(xvfb xauth libx11-dev gcc) ;;
   *) echo "usage: $0 run|test|release|bench|windows" >&2; exit 2 ;;
 esac

@@ -55,19 +55,14 @@ src=$(unpack_source "$made/rechner-$version.tar.xz" "$work")
 # Debian's source package and the package built from it, as Debian's
 # builders build it (tests included unless DEB_BUILD_OPTIONS=nocheck).
 echo "release: the Debian source package, and the package built from it"
-mkdir -p "$work/debian"
-cp "$made/rechner_$version.orig.tar.xz" "$work/debian/"
-package_src=$(unpack_source "$work/debian/rechner_$version.orig.tar.xz" "$work/debian")
-cp -r "$src/debian" "$package_src/"
-# The same debian tarball under any umask.
-chmod -R u+rwX,go=rX "$package_src"
-(cd "$package_src" && DEB_BUILD_OPTIONS="noautodbgsym ${DEB_BUILD_OPTIONS:-}" \
+cp "$made/rechner_$version.orig.tar.xz" "$work/"
+chmod -R u+rwX,go=rX "$src"   # the same debian tarball under any umask
+(cd "$src" && DEB_BUILD_OPTIONS="noautodbgsym ${DEB_BUILD_OPTIONS:-}" \
    quietly "the Debian package" dpkg-buildpackage -us -uc)
 # Debian's hardening flags on every compile and link, as blhc reads the log.
 blhc --all "$work/log" >"$work/blhc" 2>&1 || { head -n 5 "$work/blhc" >&2; fail "the Debian package's build lacks hardening flags (blhc)"; }
 package=rechner_$version-1
-cp "$work/debian/$package.dsc" "$work/debian/$package.debian.tar.xz" "$work/debian/${package}_amd64.deb" \
-  "$work/debian/${package}_amd64.changes" "$work/debian/${package}_amd64.buildinfo" "$made/"
+(cd "$work" && cp "$package.dsc" "$package.debian.tar.xz" "${package}_amd64".{deb,changes,buildinfo} "$made/")
 
 echo "release: rechner.exe, the portable zip and the installer${authenticode:+, signed}"
 quietly "configuring the Windows build" cmake -S "$src" --preset windows -B "$work/windows" \

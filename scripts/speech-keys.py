@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 # Drives the calculator by keyboard for check-speech.sh, waiting for the focus
 # on the accessibility bus before each key and for Orca's words after it.
-# Usage: speech-keys.py PROGRAM PROGRAM_LOG SPEECHD_LOG TRIES all|errors
+# Usage: speech-keys.py PROGRAM PROGRAM_LOG SPEECHD_LOG TRIES all|errors allowed|none
+# (none: no utterance may be the role word alone)
 import html
 import os
 import re
@@ -13,7 +14,7 @@ import bus
 from bus import Atspi, GLib, describe, fail, wait_until
 
 program, program_log, speech_log = sys.argv[1], sys.argv[2], sys.argv[3]
-tries, keys = int(sys.argv[4]), sys.argv[5]
+tries, keys, roles = int(sys.argv[4]), sys.argv[5], sys.argv[6]
 bus.who = "speech-keys"
 focused = None   # the object that last took the focus
 
@@ -129,6 +130,13 @@ try:
         # Orca names nothing when the box goes: away and back, to hear it caught up.
         focus_on("Umrechnung in Dezimal", backwards=True)
         focus_on("Quadratwurzel")
+    bus.step = "all Orca said"
+    errors = said("Keine Zahl: „abc“")
+    alone = [u for u in utterances() if roles == "none" and re.fullmatch(r"\s*(Benachrichtigung|notification)[ .]*", u, re.I)]
+    if errors != tries or alone:
+        fail(f"the error message {errors} times for {tries} boxes, the role word alone {len(alone)} times: {utterances()}")
+    print(f"speech: Orca ({os.environ.get('LANGUAGE')}) says the keys' effects and the error message once for each of {tries} boxes:",
+          *[f"    {u}" for u in utterances() if re.search("Variable|Operator|Resultat|Keine Zahl", u)][:12], sep="\n")
 finally:
     calculator.terminate()
     calculator.wait()
