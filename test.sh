@@ -37,6 +37,7 @@ cmake --build --preset dev
 # The unit and window tests first, so that they fail first and fast.
 LC_ALL=C.UTF-8 ctest --preset dev
 LC_ALL=de_DE.UTF-8 ctest --preset dev
+ctest --preset desktops   # the layout under desktops' settings, installed above
 
 # The releases' packages are built without their build-time run of the
 # tests: they ran above, and the package's own run of them is tried where

@@ -44,12 +44,7 @@ for want in "Position Independent Executable: yes" "Stack protected: yes" "Read-
 done
 echo "hardening: PIE, stack protector, full RELRO (hardening-check)"
 
-# The icon the desktop entry names, for the AppStream catalogue below.
-entry=$(only_file "desktop entry in the package" "$root"/usr/share/applications/*.desktop)
-icon=$(sed -n 's/^Icon=//p' "$entry")
-[ -n "$icon" ] || fail "the desktop entry $(basename "$entry") names no Icon"
-
-# The files the package installs.
+# The files the package installs, and the icon its desktop entry names.
 for f in bin/rechner share/applications/org.rechner.Rechner.desktop \
          share/metainfo/org.rechner.Rechner.metainfo.xml \
          share/icons/hicolor/16x16/apps/org.rechner.Rechner.png \
@@ -60,6 +55,7 @@ for f in bin/rechner share/applications/org.rechner.Rechner.desktop \
   [ -s "$root/usr/$f" ] || fail "not in the package: /usr/$f"
 done
 [ -x "$binary" ] || fail "the packaged rechner is not executable"
+icon=$(sed -n 's/^Icon=//p' "$root/usr/share/applications/org.rechner.Rechner.desktop")
 desktop-file-validate "$root/usr/share/applications/org.rechner.Rechner.desktop"
 appstreamcli validate --no-net "$root/usr/share/metainfo/org.rechner.Rechner.metainfo.xml" >/dev/null
 manual=$(zcat "$root/usr/share/man/man1/rechner.1.gz" | groff -man -ww -z 2>&1)

@@ -16,9 +16,7 @@ package_build=false
 
 release=${1:-bookworm}
 case $release in
-  bookworm) version=12 ;;
-  trixie) version=13 ;;
-  testing) version=testing ;;
+  bookworm | trixie | testing) ;;
   *) echo "usage: $0 [--package-build] [bookworm|trixie|testing]" >&2; exit 2 ;;
 esac
 cache=${RECHNER_FRESH_CACHE:-/var/cache/rechner-fresh-debian}
@@ -45,7 +43,7 @@ mirror=$(awk -v want="$release" '$2 == want { print $1; exit }' <<<"$sources")
 # Testing's indexes expire after a week, which mirrors syncing less often
 # outlive; the roots are thrown away, so dpkg need not sync each file.
 if [ ! -s "$base" ]; then
-  echo "fresh-debian: making the Debian $version minbase root (once) from $mirror"
+  echo "fresh-debian: making the Debian $release minbase root (once) from $mirror"
   mkdir -p "$cache"
   options=(--dpkgopt=force-unsafe-io)
   [ "$release" != testing ] || options+=(--aptopt='Acquire::Check-Valid-Until "false"')
@@ -107,7 +105,7 @@ if [ "$package_build" = true ]; then
     && cd / && rm -rf /var/tmp/package /var/tmp/package.log /var/tmp/rechner_*"
 fi
 
-echo "fresh-debian: ./test.sh --fresh-system in a fresh Debian $version minbase root, from the source tarball"
+echo "fresh-debian: ./test.sh --fresh-system in a fresh Debian $release minbase root, from the source tarball"
 inside "./test.sh --fresh-system"
 
 echo "fresh-debian: ./run.sh without a display"
@@ -115,4 +113,4 @@ status=0
 message=$(inside ./run.sh 2>&1 >/dev/null) || status=$?
 [ "$status" -ne 0 ] && grep -q 'keine grafische Anzeige' <<<"$message" \
   || fail "./run.sh without a display exited $status with: $message"
-echo "fresh-debian: Debian $version passed in $(( $(date +%s) - start )) s"
+echo "fresh-debian: Debian $release passed in $(( $(date +%s) - start )) s"

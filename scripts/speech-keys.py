@@ -72,8 +72,7 @@ def wait_spoken(text, times=1):
 
 
 def focus_on(name, backwards=False):
-    """Tabs (or shift+Tabs) one key at a time until `name` has the focus,
-    then waits for Orca to name it, as a user waits to hear where they are."""
+    """Tabs (or shift+Tabs) until `name` has the focus, and waits for Orca to name it."""
     bus.step = f"Tab to \"{name}\""
     named = said(name)
     for _ in range(40):

@@ -3,6 +3,7 @@
 
 #include "window/design.hpp"
 #include "window/qt/form1.hpp"
+#include "window/qt/printers.hpp"
 #include "window/version.hpp"
 
 #include <QAccessible>
@@ -165,9 +166,17 @@ TEST(Layout, EveryCaptionWholeAndEveryControlInside)
     Form1 form;
     const double scale = form.scale().layout;
     const QRect client = form.rect();
-    // The desktop's interface font is the window's (the platform theme came in).
-    if (const QString font = qEnvironmentVariable("RECHNER_TEST_FONT"); !font.isEmpty()) {
-        EXPECT_EQ(QFontInfo(form.font()).family(), font) << "the desktop's font did not reach the window";
+    // The desktop's interface font (FAMILY or FAMILY,POINTS) is the window's: the platform
+    // theme came in. Only a font other than the one the machine gives without a theme
+    // (fontconfig's sans-serif at Qt's 9 points) can show that.
+    if (const QStringList font = qEnvironmentVariable("RECHNER_TEST_FONT").split(','); !font[0].isEmpty()) {
+        const int points = font.size() > 1 ? font[1].toInt() : 0;
+        ASSERT_FALSE(font[0] == QFontInfo(QFont("sans-serif")).family() && (points == 0 || points == 9))
+            << font[0] << " is this machine's default font: the row cannot tell whether the desktop's arrived";
+        EXPECT_EQ(QFontInfo(form.font()).family(), font[0]) << "the desktop's font did not reach the window";
+        if (points != 0) {
+            EXPECT_EQ(form.font().pointSize(), points) << "the desktop's font size did not reach the window";
+        }
     }
     for (const Expected& e : kDesign) {
         auto* widget = form.findChild<QWidget*>(QString::fromUtf8(e.name));

@@ -4,16 +4,23 @@
 # Qt's platform theme THEME (gtk3, qt6ct, or "-" for none) and the screen of
 # desktops/screen-SCREEN.json. Qt's GTK theme reads GTK's settings only with
 # a display, here a virtual one of its own; Qt itself draws offscreen.
-# Qt's KDE theme is Qt 6's only from Debian 13 on: without it the program
-# is not run, and the script exits with 77 (CTest's skip).
+# Where THEME's plugin or the font the row expects (RECHNER_TEST_FONT) is not
+# installed (Qt's KDE theme is Qt 6's only from Debian 13 on), the program is
+# not run, and the script exits with 77 (CTest's skip), saying which.
 # Usage: on-desktop.sh NAME THEME SCREEN PROGRAM [ARGUMENTS...]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../../../scripts/lib.sh"
 name=$1 theme=$2 screen=$3
 shift 3
-if [ "$theme" = kde ] && ! compgen -G '/usr/lib/*/qt6/plugins/platformthemes/KDEPlasmaPlatformTheme6.so' >/dev/null; then
-  echo "on-desktop: no KDE platform theme for Qt 6 here (Debian's plasma-integration from Debian 13 on)"
+plugin=$(declare -A p=([gtk3]=libqgtk3 [qt6ct]=libqt6ct [kde]=KDEPlasmaPlatformTheme6 [-]=) && echo "${p[$theme]}")
+if [ -n "$plugin" ] && ! compgen -G "/usr/lib/*/qt6/plugins/platformthemes/$plugin.so" >/dev/null; then
+  echo "on-desktop: skipped: no Qt 6 platform theme $theme here ($plugin.so; scripts/install-deps.sh test installs what the release has)"
+  exit 77
+fi
+family=${RECHNER_TEST_FONT%%,*}
+if [ -n "$family" ] && [ -z "$(fc-list ":family=$family" family)" ]; then
+  echo "on-desktop: skipped: the font $family is not installed (scripts/install-deps.sh test installs it)"
   exit 77
 fi
 work=$(mktemp -d)

@@ -6,6 +6,7 @@
 #include "runtime/conversions.hpp"
 #include "runtime/runtime_error.hpp"
 #include "window/qt/form1.hpp"
+#include "window/qt/printers.hpp"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -5,6 +5,7 @@
 #include "window/design.hpp"
 #include "window/qt/command_line.hpp"
 #include "window/qt/form1.hpp"
+#include "window/qt/printers.hpp"
 #include "window/version.hpp"
 
 #include <QAccessible>
