@@ -73,11 +73,7 @@ check_certificate() {
 }
 
 check() {
-  local ways=0
-  [ -n "$p12" ] && ways=$((ways + 1))
-  [ -n "$module" ] && ways=$((ways + 1))
-  [ -n "$signatures" ] && ways=$((ways + 1))
-  [ "$ways" -le 1 ] || fail "give one of RECHNER_AUTHENTICODE_P12, RECHNER_AUTHENTICODE_PKCS11_MODULE and RECHNER_SIGNATURES, not several"
+  [ "$(printf '%s\n' "$p12" "$module" "$signatures" | grep -c .)" -le 1 ] || fail "give one of RECHNER_AUTHENTICODE_P12, RECHNER_AUTHENTICODE_PKCS11_MODULE and RECHNER_SIGNATURES, not several"
   if [ -n "$p12" ]; then
     check_p12
   elif [ -n "$module" ]; then

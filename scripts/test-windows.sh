@@ -63,9 +63,7 @@ print(m["Installers"][0]["InstallerSha256"], m["ProductCode"],
 echo "test-windows: winget's manifests name $(basename "$setup") (product code $product_code)"
 
 if ! command -v wine >/dev/null; then
-  if apt-cache policy wine 2>/dev/null | grep '^ *Candidate: [^(]' >/dev/null; then
-    fail "this Debian release offers Wine, but it is not installed"
-  fi
+  ! apt-cache policy wine 2>/dev/null | grep '^ *Candidate: [^(]' >/dev/null || fail "this Debian release offers Wine, but it is not installed"
   echo "test-windows: this Debian release has no Wine; the Windows program, its tests and installer are built, not run"
   exit 0
 fi
@@ -102,11 +100,12 @@ echo "test-windows: the release's rechner.exe ran no foreign click and loaded no
     (cd "$work" && cmake -E tar xf "$zip")
   done
 
-  run() {   # run STATUS STEP PROGRAM ARGS...: PROGRAM must end with STATUS
+  run() {   # run STATUS STEP PROGRAM ARGS...: PROGRAM must end with STATUS; after 0, Wine settles
     local status=$1 step=$2 got=0
     shift 2
     wine "$@" || got=$?
     [ "$got" -eq "$status" ] || fail "$step: $(basename "$1") $* ended with status $got, not $status"
+    [ "$status" -ne 0 ] || wineserver -w
   }
   installed() {   # installed STEP FOLDER VERSION: one copy of VERSION, in FOLDER, registered
     local step=$1 folder=$2 version=$3 path unix copies registered value
@@ -146,7 +145,6 @@ echo "test-windows: the release's rechner.exe ran no foreign click and loaded no
   [ "$(ls "$drive/Daten")" = brief.txt ] || fail "install into a folder with other files: C:\Daten now holds: $(ls "$drive/Daten")"
   [ -z "$(cd "$drive" && find . -iname rechner.exe)" ] || fail "install into a folder with other files: installed all the same"
   WINEDEBUG=fixme+icacls run 0 "install $version into $chosen" "$setup" /S "/D=$chosen" 2>"$work/icacls.log"
-  wineserver -w
   installed "install $version into $chosen" "$chosen" "$version"
   secured "install $version into $chosen" "$chosen" "$work/icacls.log"
   # The uninstaller the installer writes is signed, also past the end.
@@ -156,7 +154,6 @@ echo "test-windows: the release's rechner.exe ran no foreign click and loaded no
   fi
   echo "test-windows: $version refused C:\Daten, which holds a file of its own, and installed into $chosen, secured as Program Files is"
   run 0 "install $version again" "$setup" /S
-  wineserver -w
   installed "install $version again" "$chosen" "$version"
   echo "test-windows: $version installed into $chosen, and again over itself"
 
@@ -177,10 +174,8 @@ echo "test-windows: the release's rechner.exe ran no foreign click and loaded no
   echo "test-windows: $new_version's installer ended with 4 while Rechner ran and 5 while another installer ran, changing nothing"
 
   run 0 "update to $new_version" "$new_setup" /S
-  wineserver -w
   installed "update to $new_version" "$chosen" "$new_version"
   WINEDEBUG=fixme+icacls run 0 "move to $moved" "$new_setup" /S "/D=$moved" 2>"$work/icacls.log"
-  wineserver -w
   installed "move to $moved" "$moved" "$new_version"
   secured "move to $moved" "$moved" "$work/icacls.log"
   [ ! -e "$drive/Werkzeuge/Rechner" ] || fail "move to $moved: left behind in $chosen: $(ls "$drive/Werkzeuge/Rechner")"
@@ -200,7 +195,6 @@ echo "test-windows: the release's rechner.exe ran no foreign click and loaded no
   echo "test-windows: the Start-menu entry started $moved\\rechner.exe (window $window); the uninstaller waited for it to end"
 
   run 0 "uninstall" "$moved\\uninstall.exe" /S
-  wineserver -w
   copies=$(cd "$drive" && find . -iname rechner.exe)
   [ -z "$copies" ] || fail "uninstall: left behind: $copies"
   [ ! -e "$drive/Anderswo/Rechner" ] || fail "uninstall: left behind: $(ls "$drive/Anderswo/Rechner")"
