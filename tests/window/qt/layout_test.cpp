@@ -235,31 +235,6 @@ TEST(Layout, ResizingMovesNothing)
     EXPECT_EQ(key->geometry(), before);
 }
 
-TEST(Focus, StartsInVariable1AndTabWalksTheDesignOrder)
-{
-    Form1 form;
-    form.show();
-    form.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-    ASSERT_NE(QApplication::focusWidget(), nullptr);
-    EXPECT_EQ(QApplication::focusWidget()->objectName(), "txt_Text1");
-
-    std::vector<std::string> walked;
-    std::vector<std::string> expected;
-    for (const Expected& e : kDesign) {
-        if (e.kind != 'L') {
-            expected.push_back(e.name);
-        }
-    }
-    expected.push_back("txt_Text1");   // after "tan" the focus comes back round
-    walked.push_back(QApplication::focusWidget()->objectName().toStdString());
-    for (std::size_t i = 1; i < expected.size(); ++i) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        walked.push_back(QApplication::focusWidget()->objectName().toStdString());
-    }
-    EXPECT_EQ(walked, expected);
-}
-
 namespace {
 
 // WCAG's contrast ratio of two colours.

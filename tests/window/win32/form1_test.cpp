@@ -2,7 +2,7 @@
 // and keys: checked against the same tables as the Qt window.
 
 #include "keypad.hpp"
-#include "window/design.hpp"
+#include "window/contract.hpp"
 #include "window/version.hpp"
 #include "window/win32/form1.hpp"
 
@@ -21,8 +21,6 @@ using rechner::Form1;
 using rechner::utf8Of;
 using rechner::wideOf;
 using rechner::testing::kDesign;
-using rechner::testing::kEveryKey;
-using rechner::testing::Shown;
 
 namespace {
 
@@ -40,13 +38,46 @@ std::string classOf(HWND window)
     return utf8Of(name);
 }
 
-struct Window {
+// The "Fehler" box as the user sees it, read and closed with Return from
+// inside its own modal loop.
+rechner::testing::ErrorBox seenBox;
+
+void CALLBACK closeErrorBox(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND box, LPARAM) -> BOOL {
+            if (classOf(box) != "#32770") return TRUE;
+            RECT r;
+            GetWindowRect(box, &r);
+            seenBox = {textOf(box), "", static_cast<int>(r.right - r.left)};
+            EnumChildWindows(
+                box,
+                [](HWND child, LPARAM) -> BOOL {
+                    if (classOf(child) == "Static" && textOf(child).size() > seenBox.text.size()) seenBox.text = textOf(child);
+                    return TRUE;
+                },
+                0);
+            PostMessageW(box, WM_KEYDOWN, VK_RETURN, 1);
+            return FALSE;
+        },
+        0);
+    if (!seenBox.title.empty()) KillTimer(nullptr, timer);
+}
+
+} // namespace
+
+namespace rechner::testing {
+
+// Form1's Windows controls as the contract drives them, as Windows delivers
+// clicks and keys.
+struct Win32Window {
     Form1 form;
     std::vector<std::string> reported;
 
-    Window()
+    explicit Win32Window(bool catchErrors = true)
     {
-        form.setErrorReporter([this](HWND, const std::string& message) { reported.push_back(message); });
+        if (catchErrors) form.setErrorReporter([this](HWND, const std::string& message) { reported.push_back(message); });
         form.show(SW_SHOWNORMAL);
         pump();
     }
@@ -63,49 +94,107 @@ struct Window {
         }
     }
 
-    // A key as the tests name it (namedControl).
-    HWND key(const std::string& name)
+    HWND control(const std::string& name)
     {
-        const auto* control = rechner::testing::namedControl(name);
-        const HWND found = control == nullptr ? nullptr : form.control(control->name);
-        if (found == nullptr) ADD_FAILURE() << "no key " << name;
+        const auto* described = namedControl(name);
+        const HWND found = described == nullptr ? nullptr : form.control(described->name);
+        if (found == nullptr) ADD_FAILURE() << "no control " << name;
         return found;
     }
 
-    HWND field(char n) { return form.control(std::string("txt_Text") + n); }
-
     // A key through the keyboard, as the user presses it: posted to the
     // window that has the focus and taken from the queue.
-    void press(WPARAM virtualKey, bool heldDown = false)
+    void key(WPARAM virtualKey, LPARAM extended = 0, bool heldDown = false)
     {
-        PostMessageW(GetFocus(), WM_KEYDOWN, virtualKey, 1);
-        if (heldDown) {   // long enough for the key to repeat once
-            PostMessageW(GetFocus(), WM_KEYDOWN, virtualKey, static_cast<LPARAM>(0x40000001UL));
-        }
-        PostMessageW(GetFocus(), WM_KEYUP, virtualKey, static_cast<LPARAM>(0xC0000001UL));
+        PostMessageW(GetFocus(), WM_KEYDOWN, virtualKey, 1 | extended);
+        if (heldDown) PostMessageW(GetFocus(), WM_KEYDOWN, virtualKey, static_cast<LPARAM>(0x40000001UL) | extended);
+        PostMessageW(GetFocus(), WM_KEYUP, virtualKey, static_cast<LPARAM>(0xC0000001UL) | extended);
         pump();
     }
 
-    // The tests' steps (stepOf): a key is clicked; "@N:text" is typed into
-    // field N over its whole text, selected first.
+    void press(const std::string& name, Press how)
+    {
+        const HWND target = control(name);
+        if (how == Press::Click && classOf(target) == "Button") {
+            SendMessageW(target, BM_CLICK, 0, 0);
+        } else if (how == Press::Click) {
+            SendMessageW(target, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(1, 1));
+            SendMessageW(target, WM_LBUTTONUP, 0, MAKELPARAM(1, 1));
+        } else {
+            SetFocus(target);
+            // The keypad's Enter is Return with the extended-key flag.
+            key(how == Press::Space ? VK_SPACE : how == Press::Escape ? VK_ESCAPE : VK_RETURN,
+                how == Press::Enter ? 0x01000000 : 0, true);
+        }
+        pump();
+    }
+
     void steps(const std::vector<std::string>& steps)
     {
         for (const auto& step : steps) {
-            const rechner::testing::Step s = rechner::testing::stepOf(step);
-            if (s.fill) {
-                const HWND edit = form.control(s.control->name);
-                SendMessageW(edit, EM_SETSEL, 0, -1);
-                SendMessageW(edit, WM_CHAR, VK_BACK, 1);
-                for (const wchar_t c : wideOf(s.text)) SendMessageW(edit, WM_CHAR, c, 1);
-            } else {
-                SendMessageW(key(step), BM_CLICK, 0, 0);
+            const Step s = stepOf(step);
+            if (!s.fill) {
+                press(step, Press::Click);
+                continue;
             }
+            const HWND edit = form.control(s.control->name);
+            SendMessageW(edit, EM_SETSEL, 0, -1);
+            SendMessageW(edit, WM_CHAR, VK_BACK, 1);
+            for (const wchar_t c : wideOf(s.text)) SendMessageW(edit, WM_CHAR, c, 1);
             pump();
         }
     }
 
-    Shown shown() { return {textOf(field('1')), textOf(field('2')), textOf(field('3')), textOf(field('5'))}; }
+    void paste(char field, const std::string& text)
+    {
+        const HWND edit = form.control(std::string("txt_Text") + field);
+        SendMessageW(edit, EM_SETSEL, 0, -1);
+        SendMessageW(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(wideOf(text).c_str()));
+    }
+
+    Shown shown()
+    {
+        Shown shown;
+        for (int i = 0; i < 4; ++i) shown[i] = textOf(form.control(std::string("txt_Text") + "1235"[i]));
+        return shown;
+    }
+
+    const CalculatorState& state() const { return form.state(); }
+    void tab() { key(VK_TAB); }
+
+    std::string focused()
+    {
+        const auto named = std::find_if(kDesign.begin(), kDesign.end(),
+                                        [&](const auto& e) { return form.control(e.name) == GetFocus(); });
+        return named == kDesign.end() ? "?" : named->name;
+    }
+
+    ErrorBox errorBox(const std::string& key)
+    {
+        seenBox = {};
+        SetTimer(nullptr, 0, 50, closeErrorBox);
+        press(key, Press::Click);
+        return seenBox;
+    }
+
+    static int end(bool byExit)
+    {
+        Form1 form;
+        form.show(SW_SHOWNORMAL);
+        PostMessageW(byExit ? form.control("cm_Command20") : form.window(), byExit ? BM_CLICK : WM_CLOSE, 0, 0);
+        const int status = form.exec();
+        EXPECT_EQ(form.window(), nullptr) << "the window is still there";
+        return status;
+    }
 };
+
+INSTANTIATE_TYPED_TEST_SUITE_P(Windows, Contract, Win32Window);
+
+} // namespace rechner::testing
+
+using Window = rechner::testing::Win32Window;
+
+namespace {
 
 RECT placeOf(HWND control)
 {
@@ -262,25 +351,6 @@ TEST(Layout, EveryControlAtItsTwipsAtEachDpiAndTextSize)
     }
 }
 
-TEST(Focus, StartsInVariable1AndTabWalksTheDesignOrder)
-{
-    Window w;
-    std::vector<std::string> expected;
-    for (const auto& e : kDesign) {
-        if (e.kind != 'L') expected.emplace_back(e.name);
-    }
-    expected.emplace_back("txt_Text1");   // after "tan" the focus comes back round
-    std::vector<std::string> walked;
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        if (i > 0) w.press(VK_TAB);
-        const HWND focus = GetFocus();
-        const auto named = std::find_if(kDesign.begin(), kDesign.end(),
-                                        [&](const auto& e) { return w.form.control(e.name) == focus; });
-        walked.emplace_back(named == kDesign.end() ? "?" : named->name);
-    }
-    EXPECT_EQ(walked, expected);
-}
-
 TEST(Focus, ComesBackWhereItWasWhenTheWindowIsActivatedAgain)
 {
     // Windows' own order, without a window manager's messages in between:
@@ -296,124 +366,26 @@ TEST(Focus, ComesBackWhereItWasWhenTheWindowIsActivatedAgain)
     }
 }
 
-TEST(Keys, ClickSpaceOrReturnOnAFocusedKeyRunsItsOperationOnce)
-{
-    for (const WPARAM pressed : {WPARAM{0}, WPARAM{VK_SPACE}, WPARAM{VK_RETURN}}) {
-        for (const auto& row : kEveryKey) {
-            Window w;
-            w.steps(row.before);
-            if (pressed == 0) {
-                w.steps({row.key});
-            } else {
-                SetFocus(w.key(row.key));
-                w.press(pressed, true);
-            }
-            EXPECT_EQ(w.shown(), row.shown) << row.key << " " << pressed;
-            EXPECT_TRUE(w.reported.empty()) << row.key;
-        }
-    }
-}
-
-TEST(Typing, ChangesOnlyTheFieldAndReturnOrEscapeClickNothing)
+// Ctrl+A selects the whole of a text past the 30 000 characters an EDIT
+// control takes by default.
+TEST(Typing, CtrlASelectsALongText)
 {
     Window w;
-    w.steps({"@1:5", "+", "@2:3", "="});
-    const HWND result = w.field('3');
-    SendMessageW(result, EM_SETSEL, GetWindowTextLengthW(result), GetWindowTextLengthW(result));
-    for (const wchar_t c : wideOf("äöü😀")) SendMessageW(result, WM_CHAR, c, 1);
-    w.pump();
-    EXPECT_EQ(w.shown(), (Shown{"5", "3", "8äöü😀", "  +"}));
-    EXPECT_FALSE(w.form.state().flg_EntryMade);
-    for (const char n : {'1', '2', '3', '5'}) {
-        SetFocus(w.field(n));
-        w.press(VK_RETURN);
-        w.press(VK_ESCAPE);
-    }
-    EXPECT_EQ(w.shown(), (Shown{"5", "3", "8äöü😀", "  +"}));
-}
-
-// Past the 30 000 characters an EDIT control takes by default. (Wine's EDIT
-// control takes time growing with the square of the text's length, so a
-// million characters are too slow to paste here.)
-TEST(Typing, LongPastedTextsStayWholeAndCtrlASelectsThem)
-{
-    Window w;
-    const std::wstring pasted(40000, L'1');
-    SendMessageW(w.field('1'), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(pasted.c_str()));
-    w.steps({"2"});
-    EXPECT_EQ(GetWindowTextLengthW(w.field('1')), 40001);
-
-    SetFocus(w.field('1'));
+    w.paste('1', std::string(40000, '1'));
+    const HWND field = w.form.control("txt_Text1");
+    SetFocus(field);
     BYTE keys[256] = {};
     GetKeyboardState(keys);
     keys[VK_CONTROL] = 0x80;
     SetKeyboardState(keys);
-    w.press('A');
+    w.key('A');
     keys[VK_CONTROL] = 0;
     SetKeyboardState(keys);
     DWORD start = 1;
     DWORD end = 0;
-    SendMessageW(w.field('1'), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    SendMessageW(field, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
     EXPECT_EQ(start, 0U);
-    EXPECT_EQ(end, 40001U);
-}
-
-namespace {
-
-// The "Fehler" box as the user sees it, read and closed with Return from
-// inside its own modal loop.
-std::string boxTitle;
-std::string boxText;
-
-void CALLBACK closeErrorBox(HWND, UINT, UINT_PTR timer, DWORD)
-{
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND box, LPARAM) -> BOOL {
-            if (classOf(box) != "#32770") return TRUE;
-            boxTitle = textOf(box);
-            EnumChildWindows(
-                box,
-                [](HWND child, LPARAM) -> BOOL {
-                    if (classOf(child) == "Static" && textOf(child).size() > boxText.size()) boxText = textOf(child);
-                    return TRUE;
-                },
-                0);
-            PostMessageW(box, WM_KEYDOWN, VK_RETURN, 1);
-            return FALSE;
-        },
-        0);
-    if (!boxTitle.empty()) KillTimer(nullptr, timer);
-}
-
-} // namespace
-
-TEST(RuntimeErrors, AMessageBoxTellsAndTheCalculatorGoesOn)
-{
-    Form1 form;
-    form.show(SW_SHOWNORMAL);
-    const std::string pasted(1000, 'a');
-    SetWindowTextW(form.control("txt_Text1"), wideOf(pasted).c_str());
-    SetTimer(nullptr, 0, 50, closeErrorBox);
-    SendMessageW(form.control("cm_Command720"), BM_CLICK, 0, 0);
-    EXPECT_EQ(boxTitle, "Fehler");
-    EXPECT_EQ(boxText, "Keine Zahl: „" + std::string(40, 'a') + "…“ (1000 Zeichen)");
-    EXPECT_EQ(textOf(form.control("txt_Text1")), pasted);   // nothing pasted is lost
-}
-
-TEST(End, ExitAndTheFrameEndTheMessageLoopWithStatusZero)
-{
-    for (const bool byExit : {true, false}) {
-        Form1 form;
-        form.show(SW_SHOWNORMAL);
-        if (byExit) {
-            PostMessageW(form.control("cm_Command20"), BM_CLICK, 0, 0);
-        } else {
-            PostMessageW(form.window(), WM_CLOSE, 0, 0);
-        }
-        EXPECT_EQ(form.exec(), 0);
-        EXPECT_EQ(form.window(), nullptr);
-    }
+    EXPECT_EQ(end, 40000U);
 }
 
 // Under a contrast theme's system colours (white on black, as in Windows'
