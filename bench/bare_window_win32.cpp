@@ -1,9 +1,13 @@
 // The Windows start-up reference: a bare window of the platform's own
-// controls, as many of each kind as Form1 (4 EDIT fields, 29 BUTTON keys,
-// 5 STATIC labels) at fixed places, with no fonts, accessibility or wiring
+// controls of Form1's client size, as many of each kind as Form1's
+// description has (EDIT fields, BUTTON keys, STATIC labels) at fixed places,
+// with no fonts, accessibility or wiring
 // of its own. It moves with the machine, Wine and the display, as rechner.exe does.
+#include "window/form1_controls.hpp"
+
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand)
@@ -21,19 +25,25 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand)
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     windowClass.lpszClassName = L"Bare";
     RegisterClassExW(&windowClass);
-    const HWND window = CreateWindowExW(0, L"Bare", L"Bare", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, 564,
-                                        545, nullptr, nullptr, instance, nullptr);
+    using rechner::kForm1Controls;
+    RECT frame{0, 0, rechner::kClientWidthTwips / rechner::kTwipsPerPixel, rechner::kClientHeightTwips / rechner::kTwipsPerPixel};
+    AdjustWindowRectEx(&frame, WS_OVERLAPPEDWINDOW, FALSE, 0);
+    const HWND window = CreateWindowExW(0, L"Bare", L"Bare", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
+                                        frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, instance, nullptr);
+    const auto count = [](auto kind) {
+        return std::count_if(kForm1Controls.begin(), kForm1Controls.end(), [&](auto& c) { return kind(c.kind); });
+    };
     const auto child = [&](const wchar_t* kind, const std::wstring& text, DWORD style, int x, int y, int w, int h) {
         CreateWindowExW(0, kind, text.c_str(), WS_CHILD | WS_VISIBLE | style, x, y, w, h, window, nullptr, instance,
                         nullptr);
     };
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < count([](auto k) { return k == rechner::ControlKind::TextField; }); ++i) {
         child(L"EDIT", L"", WS_BORDER | ES_AUTOHSCROLL, 32, 24 + 68 * i, 297, 33);
     }
-    for (int i = 0; i < 29; ++i) {
+    for (int i = 0; i < count(rechner::isKey); ++i) {
         child(L"BUTTON", std::to_wstring(i), BS_PUSHBUTTON, 40 + 70 * (i % 7), 232 + 35 * (i / 7), 49, 25);
     }
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < count([](auto k) { return k == rechner::ControlKind::Label; }); ++i) {
         child(L"STATIC", L"Label", SS_LEFT, 336, 32 + 68 * i, 113, 25);
     }
     ShowWindow(window, showCommand);

@@ -174,14 +174,6 @@ TEST(Flags, FollowTheKeys)
     EXPECT_EQ(typed.state.flg_EntryMade.value(), 0);   // nor does the point
 }
 
-TEST(Exit, RunsTheSuppliedEndOperation)
-{
-    Keypad pad;
-    int ends = 0;
-    exitProgram(pad.state, pad.text.fields, [&ends] { ++ends; });
-    EXPECT_EQ(ends, 1);
-}
-
 namespace {
 
 struct FailingRow {

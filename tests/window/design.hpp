@@ -23,6 +23,10 @@ struct Expected {
     bool bold;
 };
 
+// The client area the design gives Form1, in twips.
+constexpr int kClientWidth = 8220;
+constexpr int kClientHeight = 7590;
+
 // In tab order.
 inline const std::vector<Expected> kDesign = {
     {"txt_Text1", 'T', "", 480, 360, 4455, 495, "Arial", 12, false},

@@ -62,10 +62,12 @@ TEST(Layout, EveryControlStandsWhereTheDesignPutsIt)
     } else {
         EXPECT_GE(dpi, 96);
     }
-    EXPECT_EQ(form.size(), QSize(rechner::scaledPixels(8220, dpi), rechner::scaledPixels(7590, dpi)));
-    // The 38 controls, and the screen readers' announcement, which has no size.
+    EXPECT_EQ(form.size(), QSize(rechner::scaledPixels(rechner::testing::kClientWidth, dpi),
+                                 rechner::scaledPixels(rechner::testing::kClientHeight, dpi)));
+    // The design's controls, and the screen readers' announcement, which has no size.
     const auto children = form.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
-    EXPECT_EQ(std::count_if(children.begin(), children.end(), [](QWidget* w) { return !w->size().isEmpty(); }), 38);
+    EXPECT_EQ(std::count_if(children.begin(), children.end(), [](QWidget* w) { return !w->size().isEmpty(); }),
+              static_cast<long>(kDesign.size()));
 
     for (const Expected& e : kDesign) {
         auto* widget = form.findChild<QWidget*>(QString::fromUtf8(e.name));

@@ -2,10 +2,8 @@
 // typing runs none, and a run-time error is reported and survived.
 
 #include "keypad.hpp"
-#include "window/contract.hpp"
 #include "window/qt/command_line.hpp"
-#include "window/qt/form1.hpp"
-#include "window/qt/printers.hpp"
+#include "window/qt/driver.hpp"
 #include "window/version.hpp"
 
 #include <QAccessible>
@@ -30,119 +28,6 @@ using rechner::testing::kAnnounced;
 using rechner::testing::Press;
 
 namespace rechner::testing {
-
-// Form1's Qt widgets as the contract drives them.
-struct QtWindow {
-    Form1 form;
-    std::vector<std::string> reported;
-
-    explicit QtWindow(bool catchErrors = true)
-    {
-        if (catchErrors) {
-            form.setErrorReporter([this](QWidget*, const QString& message) { reported.push_back(message.toStdString()); });
-        }
-        form.show();
-        form.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
-    }
-
-    QWidget* control(const std::string& name)
-    {
-        const auto* described = namedControl(name);
-        auto* widget = described == nullptr ? nullptr : form.findChild<QWidget*>(QString::fromUtf8(described->name));
-        if (widget == nullptr) ADD_FAILURE() << "no control " << name;
-        return widget;
-    }
-
-    void press(const std::string& name, Press how)
-    {
-        QWidget* widget = control(name);
-        if (how == Press::Click) {
-            QTest::mouseClick(widget, Qt::LeftButton);
-            return;
-        }
-        const Qt::Key key = how == Press::Space    ? Qt::Key_Space
-                            : how == Press::Return ? Qt::Key_Return
-                            : how == Press::Enter  ? Qt::Key_Enter
-                                                   : Qt::Key_Escape;
-        widget->setFocus();
-        QTest::keyPress(widget, key);
-        QKeyEvent repeated(QEvent::KeyPress, key, Qt::NoModifier, QString(), true);   // held down: it repeats
-        QApplication::sendEvent(widget, &repeated);
-        QTest::keyRelease(widget, key);
-    }
-
-    void steps(const std::vector<std::string>& steps)
-    {
-        for (const auto& step : steps) {
-            const Step s = stepOf(step);
-            if (!s.fill) {
-                press(step, Press::Click);
-                continue;
-            }
-            auto* edit = form.findChild<QLineEdit*>(QString::fromUtf8(s.control->name));
-            edit->selectAll();
-            QTest::keyClick(edit, Qt::Key_Backspace);
-            // Key by key; unlike QTest::keyClicks also umlauts and emoji.
-            for (const char32_t c : QString::fromStdString(s.text).toUcs4()) {
-                QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString::fromUcs4(&c, 1), Qt::NoModifier);
-            }
-        }
-    }
-
-    void paste(char field, const std::string& text)
-    {
-        auto* edit = form.findChild<QLineEdit*>(QString("txt_Text%1").arg(field));
-        edit->selectAll();
-        edit->insert(QString::fromStdString(text));
-    }
-
-    Shown shown()
-    {
-        Shown shown;
-        for (int i = 0; i < 4; ++i) {
-            shown[i] = form.findChild<QLineEdit*>(QString("txt_Text%1").arg("1235"[i]))->text().toStdString();
-        }
-        return shown;
-    }
-
-    const CalculatorState& state() const { return form.state(); }
-    std::string focused() { return QApplication::focusWidget()->objectName().toStdString(); }
-    void tab() { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); }
-
-    ErrorBox errorBox(const std::string& key)
-    {
-        ErrorBox seen{};
-        QTimer::singleShot(0, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            ASSERT_NE(box, nullptr);
-            seen = {box->windowTitle().toStdString(), box->text().toStdString(), box->width()};
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-            EXPECT_EQ(box->accessibleDescription(), box->text());   // what Orca 48 reads with the title
-#endif
-            QTest::keyClick(box, Qt::Key_Return);
-        });
-        press(key, Press::Click);
-        EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the box is still open";
-        return seen;
-    }
-
-    static int end(bool byExit)
-    {
-        QtWindow w;
-        QTimer::singleShot(0, [&] {
-            if (byExit) {
-                w.press("Exit", Press::Click);
-            } else {
-                w.form.close();
-            }
-        });
-        QTimer::singleShot(60000, [] { QApplication::exit(99); });   // a hang fails instead of blocking the run
-        const int status = QApplication::exec();
-        EXPECT_TRUE(byExit || !w.form.isVisible()) << "closed, the window is still shown";
-        return status;
-    }
-};
 
 INSTANTIATE_TYPED_TEST_SUITE_P(Qt, Contract, QtWindow);
 

@@ -20,6 +20,8 @@
 using rechner::Form1;
 using rechner::utf8Of;
 using rechner::wideOf;
+using rechner::testing::kClientHeight;
+using rechner::testing::kClientWidth;
 using rechner::testing::kDesign;
 
 namespace {
@@ -273,7 +275,7 @@ TEST(Layout, EveryControlAtItsTwipsAtEachDpiAndTextSize)
         Window w;
         const UINT dpi = setting.dpi;
         if (dpi != 96) {
-            RECT suggested{0, 0, 822, 759};
+            RECT suggested{0, 0, std::lround(kClientWidth * dpi / 1440.0), std::lround(kClientHeight * dpi / 1440.0)};
             AdjustWindowRectExForDpi(&suggested, WS_OVERLAPPEDWINDOW, FALSE, 0, dpi);
             SendMessageW(w.form.window(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
         }
@@ -282,7 +284,7 @@ TEST(Layout, EveryControlAtItsTwipsAtEachDpiAndTextSize)
         EXPECT_EQ(layout > static_cast<int>(dpi), setting.percent > 100) << at;   // grown for a larger font only
         // (The window's frame stays that of the screen's real DPI: at a DPI
         // only told, the client area is the layout's give or take the frame.)
-        const RECT designed{0, 0, std::lround(8220 * layout / 1440.0), std::lround(7590 * layout / 1440.0)};
+        const RECT designed{0, 0, std::lround(kClientWidth * layout / 1440.0), std::lround(kClientHeight * layout / 1440.0)};
         RECT client = designed;
         if (dpi == 96) {
             GetClientRect(w.form.window(), &client);
