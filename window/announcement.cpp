@@ -27,8 +27,8 @@ std::size_t characters(std::string_view text)
         std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0U) != 0x80U; }));
 }
 
-} // namespace
-
+// A field's text as a synthesizer reads it well: the operator symbols as
+// words, an empty field as "leer", a long text shortened as in messages.
 std::string spokenText(const std::string& text)
 {
     static constexpr std::array<std::pair<std::string_view, std::string_view>, 4> kWords = {{
@@ -45,6 +45,8 @@ std::string spokenText(const std::string& text)
     constexpr std::size_t kLongText = 40;
     return characters(shown) > kLongText ? quotedForMessage(text) : std::string(shown);
 }
+
+} // namespace
 
 std::string announcementFor(const FieldTexts& before, const FieldTexts& after)
 {

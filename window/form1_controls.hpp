@@ -4,6 +4,7 @@
 #include "engine/display_fields.hpp"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 // The description of the window Form1: every control in tab order, with its
@@ -48,6 +49,15 @@ constexpr int kClientWidthTwips = 8220;
 constexpr int kClientHeightTwips = 7590;
 
 extern const std::array<ControlDescription, 38> kForm1Controls;
+
+// A display field's place in kFieldRoles, where a realisation keeps its four
+// fields; kFieldRoles.size() for FieldRole::None.
+constexpr std::size_t fieldIndex(FieldRole role)
+{
+    std::size_t i = 0;
+    while (i < kFieldRoles.size() && kFieldRoles[i] != role) ++i;
+    return i;
+}
 
 // The text field with that role.
 const ControlDescription& fieldControl(FieldRole role);

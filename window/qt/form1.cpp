@@ -1,34 +1,23 @@
 #include "window/qt/form1.hpp"
 
 #include "window/form1_controls.hpp"
+#include "window/qt/widgets.hpp"
 #include "window/version.hpp"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QCoreApplication>
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusVariant>
-#include <QFileInfo>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QGuiApplication>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPainter>
-#include <QPalette>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyleOptionButton>
-#include <QStyleHints>
-#if QT_VERSION >= QT_VERSION_CHECK(6, 10, 0)
-#include <QAccessibilityHints>
-#endif
-#include <QStylePainter>
 #include <QTranslator>
 
 #include <algorithm>
@@ -75,98 +64,6 @@ public:
 
 namespace {
 
-// Drawn in the high-contrast look (useContrast): each key's and field's
-// boundary in its text colour, which the look sets apart from its face.
-bool highContrastLook = false;
-
-// The keyboard focus, drawn so that a low-vision user finds it: a ring two
-// pixels wide in the control's text colour, which every look sets apart
-// from the face it stands on, just inside the control's one-pixel edge.
-constexpr int kRingInset = 1;
-constexpr int kRingWidth = 2;
-
-void drawFocusRing(QPainter& painter, const QRect& area, const QColor& colour)
-{
-    const QRect ring = area.adjusted(kRingInset, kRingInset, -kRingInset, -kRingInset);
-    painter.fillRect(ring.left(), ring.top(), ring.width(), kRingWidth, colour);
-    painter.fillRect(ring.left(), ring.bottom() - kRingWidth + 1, ring.width(), kRingWidth, colour);
-    painter.fillRect(ring.left(), ring.top(), kRingWidth, ring.height(), colour);
-    painter.fillRect(ring.right() - kRingWidth + 1, ring.top(), kRingWidth, ring.height(), colour);
-}
-
-// The high-contrast boundary of a control: one pixel, on its edge.
-void drawBoundary(QPainter& painter, const QRect& area, const QColor& colour)
-{
-    painter.setPen(colour);
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(area.adjusted(0, 0, -1, -1));
-}
-
-// A text field of the window: a line edit with the window's focus ring and,
-// in the high-contrast look, its boundary.
-class TextField final : public QLineEdit {
-public:
-    using QLineEdit::QLineEdit;
-
-protected:
-    void paintEvent(QPaintEvent* event) override
-    {
-        QLineEdit::paintEvent(event);
-        if (!hasFocus() && !highContrastLook) {
-            return;
-        }
-        QPainter painter(this);
-        if (highContrastLook) {
-            drawBoundary(painter, rect(), palette().color(QPalette::Text));
-        }
-        if (hasFocus()) {
-            drawFocusRing(painter, rect(), palette().color(QPalette::Text));
-        }
-    }
-};
-
-// A key of the window: a push button whose caption wraps at its blanks
-// when it is wider than the button (a plain QPushButton never wraps; text()
-// stays the caption), and that Return or Enter clicks once while it has the
-// focus, as Space does.
-class WrappingButton final : public QPushButton {
-public:
-    using QPushButton::QPushButton;
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override
-    {
-        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-            if (!event->isAutoRepeat()) {
-                click();
-            }
-            event->accept();
-            return;
-        }
-        QPushButton::keyPressEvent(event);
-    }
-
-    void paintEvent(QPaintEvent*) override
-    {
-        QStylePainter painter(this);
-        QStyleOptionButton option;
-        initStyleOption(&option);
-        const QString caption = option.text;
-        option.text.clear();
-        painter.drawControl(QStyle::CE_PushButton, option);
-        const QRect area = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
-        painter.drawItemText(area, Qt::AlignCenter | Qt::TextWordWrap, option.palette, isEnabled(), caption.trimmed(),
-                             QPalette::ButtonText);
-        const QColor text = option.palette.color(QPalette::ButtonText);
-        if (highContrastLook) {
-            drawBoundary(painter, rect(), text);
-        }
-        if (hasFocus()) {
-            drawFocusRing(painter, rect(), text);
-        }
-    }
-};
-
 // A control's font at a layout's scale: the window default (the platform
 // theme's interface font) as it is, unless the screen is too small for it;
 // a named font grows with the layout, and is as many pixels as at 96 dpi
@@ -191,12 +88,12 @@ QFont fontFor(const FontDescription& description, const QFont& windowDefault, co
     return font;
 }
 
-// What a caption in the default font needs: its width on one line and its
-// height, and what the style keeps of a key's box for frame and margins, at
-// least the room of the focus ring on either side.
-CaptionNeed captionNeed(const ControlDescription& control, QWidget* widget)
+// What a caption in `font` needs: its width on one line and its height, and
+// what the style keeps of a key's box for frame and margins, at least the
+// room of the focus ring on either side.
+CaptionNeed captionNeed(const ControlDescription& control, QWidget* widget, const QFont& font)
 {
-    const QFontMetricsF metrics(widget->font());
+    const QFontMetricsF metrics(font);
     QString caption = QString::fromUtf8(control.caption);
     CaptionNeed need{control.width, control.height, 0, metrics.height(), 0, 0};
     if (auto* key = qobject_cast<QPushButton*>(widget)) {
@@ -206,7 +103,7 @@ CaptionNeed captionNeed(const ControlDescription& control, QWidget* widget)
         option.rect = QRect(0, 0, scaledPixels(control.width, 96), scaledPixels(control.height, 96));
         const QRect contents = key->style()->subElementRect(QStyle::SE_PushButtonContents, &option, key);
         // The caption stays clear of the focus ring.
-        need.frameWidth = std::max(option.rect.width() - contents.width(), 2 * (kRingInset + kRingWidth));
+        need.frameWidth = std::max(option.rect.width() - contents.width(), 2 * kFocusRingRoom);
         need.frameHeight = option.rect.height() - contents.height();
     }
     need.textWidth = std::ceil(metrics.horizontalAdvance(caption));
@@ -257,77 +154,7 @@ QWidget* withAccessibleFactory(QWidget* parent)
     return parent;
 }
 
-// The palette of the high-contrast look: 21:1 for text and boundaries, the
-// selection in yellow on black or in dark blue on white.
-QPalette highContrastPalette(bool dark)
-{
-    const QColor face = dark ? Qt::black : Qt::white;
-    const QColor ink = dark ? Qt::white : Qt::black;
-    QPalette palette(ink, face, ink, ink, ink, ink, ink, face, face);
-    palette.setColor(QPalette::ButtonText, ink);
-    palette.setColor(QPalette::Highlight, dark ? QColor(0xff, 0xff, 0x00) : QColor(0x00, 0x00, 0x99));
-    palette.setColor(QPalette::HighlightedText, face);
-    palette.setColor(QPalette::PlaceholderText, ink);
-    palette.setColor(QPalette::ToolTipBase, face);
-    palette.setColor(QPalette::ToolTipText, ink);
-    return palette;
-}
-
-// The settings portal's contrast preference: 1 is high contrast. Asked with
-// ReadOne, and with Read where the portal is older than that.
-bool portalAsksHighContrast()
-{
-    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS") &&
-        !QFileInfo::exists(qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/bus"))) {
-        return false;   // no session bus: nothing to ask, and none to start
-    }
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected()) {
-        return false;
-    }
-    for (const QString& method : {QStringLiteral("ReadOne"), QStringLiteral("Read")}) {
-        QDBusMessage call =
-            QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.portal.Desktop"),
-                                           QStringLiteral("/org/freedesktop/portal/desktop"),
-                                           QStringLiteral("org.freedesktop.portal.Settings"), method);
-        call << QStringLiteral("org.freedesktop.appearance") << QStringLiteral("contrast");
-        const QDBusMessage reply = bus.call(call, QDBus::Block, 1000);
-        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
-            continue;
-        }
-        QVariant value = reply.arguments().constFirst();
-        while (value.canConvert<QDBusVariant>()) {
-            value = value.value<QDBusVariant>().variant();
-        }
-        return value.toUInt() == 1;
-    }
-    return false;
-}
-
 } // namespace
-
-Contrast desktopContrast()
-{
-#if QT_VERSION >= QT_VERSION_CHECK(6, 10, 0)
-    if (QGuiApplication::styleHints()->accessibility()->contrastPreference() == Qt::ContrastPreference::HighContrast) {
-        return Contrast::High;
-    }
-#endif
-    return portalAsksHighContrast() ? Contrast::High : Contrast::Desktop;
-}
-
-void useContrast(Contrast contrast)
-{
-    static QPalette desktops;   // the desktop's own, kept while high contrast is on
-    const bool high = contrast == Contrast::High;
-    if (high && !highContrastLook) {
-        desktops = QApplication::palette();
-        QApplication::setPalette(highContrastPalette(desktops.color(QPalette::Window).lightness() < 128));
-    } else if (!high && highContrastLook) {
-        QApplication::setPalette(desktops);
-    }
-    highContrastLook = high;
-}
 
 bool prepareApplication(QCoreApplication& app)
 {
@@ -360,42 +187,43 @@ Form1::Form1(QWidget* parent) : QWidget(withAccessibleFactory(parent))
     setWindowIcon(QIcon(QStringLiteral(":/rechner.ico")));
     // "MS Sans Serif" is not on Linux desktops; the metric twin of Arial stands in.
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
+    createControls();
+    layOut();
+    announcement_ = new Announcement(this);
+    field(FieldRole::Variable1)->setFocus();
+}
 
+// Every control of the description, in its tab order, with its names for
+// screen readers; each label names the field beside it. Placed and given
+// their fonts by layOut.
+void Form1::createControls()
+{
     QWidget* previous = nullptr;
-    std::vector<QWidget*> widgets;   // in the order of the description
-    for (const ControlDescription& control : kForm1Controls) {
-        const QString name = QString::fromUtf8(control.name);
+    for (std::size_t i = 0; i < kForm1Controls.size(); ++i) {
+        const ControlDescription& control = kForm1Controls[i];
         const QString caption = QString::fromUtf8(control.caption);
         QWidget* widget = nullptr;
-        switch (control.kind) {
-        case ControlKind::TextField: {
-            auto* field = new TextField(this);
-            field->setMaxLength(kFieldCapacity);
-            widget = field;
-            break;
-        }
-        case ControlKind::Key:
-        case ControlKind::ExitKey: {
+        if (control.kind == ControlKind::TextField) {
+            auto* edit = new TextField(this);
+            edit->setMaxLength(kFieldCapacity);
+            fields_.at(fieldIndex(control.role)) = edit;
+            widget = edit;
+        } else if (isKey(control.kind)) {
             auto* key = new WrappingButton(caption, this);
             key->setAutoDefault(false);
             key->setDefault(false);
             key->setAccessibleDescription(caption);   // the caption a sighted user sees
-            widget = key;
             connect(key, &QPushButton::clicked, this, [this, &control] { click(control); });
-            break;
-        }
-        case ControlKind::Label: {
+            widget = key;
+        } else {
             auto* label = new QLabel(caption, this);
             label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
             label->setTextFormat(Qt::PlainText);
             widget = label;
-            break;
         }
-        }
-        widget->setObjectName(name);
+        widget->setObjectName(QString::fromUtf8(control.name));
         widget->setAccessibleName(QString::fromUtf8(control.accessibleName));
-        widget->setFont(fontFor(control.font, font(), scale_, 96.0));
-        widgets.push_back(widget);
+        controls_.at(i) = widget;
         if (widget->focusPolicy() != Qt::NoFocus) {
             if (previous != nullptr) {
                 setTabOrder(previous, widget);
@@ -403,62 +231,54 @@ Form1::Form1(QWidget* parent) : QWidget(withAccessibleFactory(parent))
             previous = widget;
         }
     }
+    for (std::size_t i = 0; i < kForm1Controls.size(); ++i) {
+        if (kForm1Controls[i].kind == ControlKind::Label && kForm1Controls[i].role != FieldRole::None) {
+            static_cast<QLabel*>(controls_.at(i))->setBuddy(field(kForm1Controls[i].role));
+        }
+    }
+}
 
-    // Laid out for the interface font: as designed where its captions fit,
-    // larger where they need it, within the screen.
-    scale_ = fitLayout(
-        [&](double factor) {
-            LayoutScale smaller;
-            smaller.font = factor;
-            std::vector<CaptionNeed> needs;
-            for (std::size_t i = 0; i < kForm1Controls.size(); ++i) {
-                if (inDefaultFont(kForm1Controls[i])) {
-                    widgets[i]->setFont(fontFor(kForm1Controls[i].font, font(), smaller, 96.0));
-                    needs.push_back(captionNeed(kForm1Controls[i], widgets[i]));
-                }
-            }
-            return needs;
-        },
-        1.0, screenRoom(*this));
+std::vector<CaptionNeed> Form1::measureCaptions(double font)
+{
+    LayoutScale smaller;
+    smaller.font = font;
+    std::vector<CaptionNeed> needs;
+    for (std::size_t i = 0; i < kForm1Controls.size(); ++i) {
+        const ControlDescription& c = kForm1Controls[i];
+        if (inDefaultFont(c)) {
+            needs.push_back(captionNeed(c, controls_.at(i), fontFor(c.font, this->font(), smaller, 96.0)));
+        }
+    }
+    return needs;
+}
+
+// Laid out for the interface font: as designed where its captions fit,
+// larger where they need it, within the screen; each control at its twips
+// at that scale, in its font at that scale.
+void Form1::layOut()
+{
+    scale_ = fitLayout([this](double font) { return measureCaptions(font); }, 1.0, screenRoom(*this));
     const int dpi = scale_.dpi();
     const double logicalDpi = logicalDpiY() > 0 ? logicalDpiY() : 96.0;
     resize(scaledPixels(kClientWidthTwips, dpi), scaledPixels(kClientHeightTwips, dpi));
     for (std::size_t i = 0; i < kForm1Controls.size(); ++i) {
         const ControlDescription& c = kForm1Controls[i];
-        widgets[i]->setGeometry(scaledPixels(c.left, dpi), scaledPixels(c.top, dpi), scaledPixels(c.width, dpi),
-                                scaledPixels(c.height, dpi));
-        widgets[i]->setFont(fontFor(c.font, font(), scale_, logicalDpi));
+        controls_.at(i)->setGeometry(scaledPixels(c.left, dpi), scaledPixels(c.top, dpi), scaledPixels(c.width, dpi),
+                                     scaledPixels(c.height, dpi));
+        controls_.at(i)->setFont(fontFor(c.font, font(), scale_, logicalDpi));
     }
-
-    for (std::size_t i = 0; i < kFieldRoles.size(); ++i) {
-        edits_.at(i) = findChild<QLineEdit*>(QString::fromUtf8(fieldControl(kFieldRoles.at(i)).name));
-    }
-    // Each label names the field beside it, also for screen readers.
-    for (const ControlDescription& control : kForm1Controls) {
-        if (control.kind == ControlKind::Label && control.role != FieldRole::None) {
-            findChild<QLabel*>(QString::fromUtf8(control.name))->setBuddy(edit(fieldControl(control.role)));
-        }
-    }
-    announcement_ = new Announcement(this);
-    edit(fieldControl(FieldRole::Variable1))->setFocus();
 }
 
 Form1::~Form1() = default;
 
-QLineEdit* Form1::edit(const ControlDescription& field) const
+std::string Form1::fieldText(const ControlDescription& described) const
 {
-    const auto* role = std::find(kFieldRoles.begin(), kFieldRoles.end(), field.role);
-    return edits_.at(static_cast<std::size_t>(role - kFieldRoles.begin()));
+    return field(described.role)->text().toStdString();
 }
 
-std::string Form1::fieldText(const ControlDescription& field) const
+void Form1::setFieldText(const ControlDescription& described, std::string_view text)
 {
-    return edit(field)->text().toStdString();
-}
-
-void Form1::setFieldText(const ControlDescription& field, std::string_view text)
-{
-    edit(field)->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    field(described.role)->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
 }
 
 void Form1::announce(const std::string& text)

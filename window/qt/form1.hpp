@@ -12,6 +12,7 @@ class QLineEdit;
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace rechner {
 
@@ -62,14 +63,21 @@ public:
     const LayoutScale& scale() const { return scale_; }
 
 private:
-    QLineEdit* edit(const ControlDescription& field) const;
+    void createControls();
+    // What the captions in the window default font, drawn at `font` times its
+    // size, need of their controls.
+    std::vector<CaptionNeed> measureCaptions(double font);
+    void layOut();
+    QLineEdit* field(FieldRole role) const { return fields_.at(fieldIndex(role)); }
+
     std::string fieldText(const ControlDescription& field) const override;
     void setFieldText(const ControlDescription& field, std::string_view text) override;
     void announce(const std::string& text) override;
     void showError(const std::string& message) override;
     void end() override;
 
-    std::array<QLineEdit*, kFieldRoles.size()> edits_{};   // in the order of kFieldRoles
+    std::array<QWidget*, kForm1Controls.size()> controls_{};   // in the order of the description
+    std::array<QLineEdit*, kFieldRoles.size()> fields_{};      // in the order of kFieldRoles
     ErrorReporter report_ = showErrorBox;
     Announcement* announcement_ = nullptr;   // a child, owned by the window
     LayoutScale scale_;
