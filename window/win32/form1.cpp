@@ -144,14 +144,14 @@ Form1::Form1()
     if (window_ == nullptr) {
         return;
     }
-    scale_.layout = dpi / 96.0;
-    createControls(dpi);
+    createControls();
     if (std::find(controls_.begin(), controls_.end(), nullptr) != controls_.end() || announcement_ == nullptr) {
         tearDown(false);
         return;
     }
+    describeForScreenReaders();
     layOut(GetDpiForWindow(window_));
-    lastFocus_ = control(fieldControl(FieldRole::Variable1).name);
+    lastFocus_ = field(FieldRole::Variable1);
 }
 
 Form1::~Form1()
@@ -159,11 +159,12 @@ Form1::~Form1()
     tearDown(false);   // gone with its owner, the window ends no message loop
 }
 
-void Form1::createControls(UINT dpi)
+// Every control of the description, in its tab order (the dialog keys walk
+// the controls in that order), and the live region. Placed and given their
+// fonts by layOut.
+void Form1::createControls()
 {
-    setFonts(dpi, scale_);
     const HINSTANCE instance = GetModuleHandleW(nullptr);
-    // Created in tab order: the dialog keys walk the controls in that order.
     for (std::size_t i = 0; i < kForm1Controls.size(); ++i) {
         const ControlDescription& c = kForm1Controls[i];
         const wchar_t* windowClass = L"STATIC";
@@ -185,15 +186,14 @@ void Form1::createControls(UINT dpi)
             style |= SS_LEFT | SS_NOPREFIX;
             break;
         }
-        const HWND control = CreateWindowExW(
-            extended, windowClass, wideOf(c.caption).c_str(), style, scaled(c.left, dpi), scaled(c.top, dpi),
-            scaled(c.width, dpi), scaled(c.height, dpi), window_,
-            reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstControlId + i)), instance, nullptr);
-        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(fonts_[i]), FALSE);
+        const HWND control = CreateWindowExW(extended, windowClass, wideOf(c.caption).c_str(), style, 0, 0, 0, 0, window_,
+                                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstControlId + i)),
+                                             instance, nullptr);
         if (c.kind == ControlKind::TextField) {
             SendMessageW(control, EM_SETLIMITTEXT, 0, 0);   // no limit of its own, not 30 000 characters
+            fields_.at(fieldIndex(c.role)) = control;
         }
-        controls_.push_back(control);
+        controls_.at(i) = control;
     }
     // The live region screen readers read after each key: one pixel in the
     // top left corner, where no control stands, drawn in the colour of the
@@ -201,10 +201,13 @@ void Form1::createControls(UINT dpi)
     // off-screen. Not a tab stop.
     announcement_ = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, 0, 0, 1, 1, window_,
                                     nullptr, instance, nullptr);
+}
 
-    // Screen readers: each field named by its label, each key by its name
-    // with its caption as description, the live region polite. Without the
-    // service (Wine has none) they name the controls by their texts.
+// Screen readers: each field named by its label, each key by its name with
+// its caption as description, the live region polite. Without the service
+// (Wine has none) they name the controls by their texts.
+void Form1::describeForScreenReaders()
+{
     IAccPropServices* properties = nullptr;
     if (SUCCEEDED(CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER, IID_IAccPropServices,
                                    reinterpret_cast<void**>(&properties)))) {
@@ -229,7 +232,7 @@ void Form1::createControls(UINT dpi)
 // One font for each control at a DPI, made once for each description the
 // controls share; the window default is the one message boxes use. The
 // fonts made before stay until the caller lets them go.
-void Form1::setFonts(UINT dpi, const LayoutScale& scale)
+void Form1::makeFonts(UINT dpi, const LayoutScale& scale)
 {
     const auto same = [](const FontDescription& a, const FontDescription& b) {
         return a.family == b.family && a.points == b.points && a.bold == b.bold;
@@ -254,7 +257,7 @@ void Form1::setFonts(UINT dpi, const LayoutScale& scale)
     ownFonts_.swap(made);
 }
 
-std::vector<CaptionNeed> Form1::captionNeeds(UINT dpi, double font) const
+std::vector<CaptionNeed> Form1::measureCaptions(UINT dpi, double font) const
 {
     const OwnedFont measured(createFont(kMessageFont, dpi, font));
     const HDC dc = GetDC(window_);
@@ -307,10 +310,10 @@ double Form1::screenRoom(UINT dpi) const
 // control uses them.
 void Form1::layOut(UINT dpi)
 {
-    scale_ = fitLayout([this, dpi](double font) { return captionNeeds(dpi, font); }, dpi / 96.0, screenRoom(dpi));
+    scale_ = fitLayout([this, dpi](double font) { return measureCaptions(dpi, font); }, dpi / 96.0, screenRoom(dpi));
     const auto layoutDpi = static_cast<UINT>(scale_.dpi());
     const std::vector<OwnedFont> old = std::move(ownFonts_);
-    setFonts(dpi, scale_);
+    makeFonts(dpi, scale_);
     RECT frame{0, 0, scaled(kClientWidthTwips, layoutDpi), scaled(kClientHeightTwips, layoutDpi)};
     AdjustWindowRectExForDpi(&frame, kFrameStyle, FALSE, 0, dpi);
     SetWindowPos(window_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
@@ -357,7 +360,7 @@ void Form1::show(int showCommand)
 {
     ShowWindow(window_, showCommand);
     UpdateWindow(window_);
-    SetFocus(control(fieldControl(FieldRole::Variable1).name));
+    SetFocus(field(FieldRole::Variable1));
 }
 
 int Form1::exec()
@@ -457,17 +460,17 @@ LRESULT Form1::handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     }
 }
 
-std::string Form1::fieldText(const ControlDescription& field) const
+std::string Form1::fieldText(const ControlDescription& described) const
 {
-    const HWND edit = control(field.name);
+    const HWND edit = field(described.role);
     std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(edit)) + 1, L'\0');
     text.resize(static_cast<std::size_t>(GetWindowTextW(edit, text.data(), static_cast<int>(text.size()))));
     return utf8Of(text);
 }
 
-void Form1::setFieldText(const ControlDescription& field, std::string_view text)
+void Form1::setFieldText(const ControlDescription& described, std::string_view text)
 {
-    SetWindowTextW(control(field.name), wideOf(text).c_str());
+    SetWindowTextW(field(described.role), wideOf(text).c_str());
 }
 
 void Form1::announce(const std::string& text)

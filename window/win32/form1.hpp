@@ -7,6 +7,7 @@
 
 struct IAccPropServices;
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -75,14 +76,16 @@ private:
 
     static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    void createControls(UINT dpi);
-    void setFonts(UINT dpi, const LayoutScale& scale);
+    void createControls();
+    void describeForScreenReaders();
     // What the captions in the message font at a DPI, drawn at `font` times
     // its size, need of their controls.
-    std::vector<CaptionNeed> captionNeeds(UINT dpi, double font) const;
+    std::vector<CaptionNeed> measureCaptions(UINT dpi, double font) const;
     // How many times its size at 96 dpi the window may be on its screen.
     double screenRoom(UINT dpi) const;
     void layOut(UINT dpi);
+    void makeFonts(UINT dpi, const LayoutScale& scale);
+    HWND field(FieldRole role) const { return fields_.at(fieldIndex(role)); }
     // Lets go of the window: the screen readers' annotations, its link to
     // this object and, unless it is already going, the window itself.
     void tearDown(bool alreadyGoing);
@@ -95,7 +98,8 @@ private:
 
     ComApartment com_;   // first made, last gone
     HWND window_ = nullptr;
-    std::vector<HWND> controls_;   // in the order of the description
+    std::array<HWND, kForm1Controls.size()> controls_{};   // in the order of the description
+    std::array<HWND, kFieldRoles.size()> fields_{};        // in the order of kFieldRoles
     HWND announcement_ = nullptr;
     HWND lastFocus_ = nullptr;
     std::vector<HFONT> fonts_;         // each control's, in the order of the description
