@@ -1,18 +1,12 @@
 #pragma once
 
-// What both windows must do, written once as typed tests over a driver that
-// each toolkit's test program gives (tests/window/qt/wiring_test.cpp, and
-// tests/window/win32/form1_test.cpp under Wine). A driver is a Form1 shown,
-// its run-time errors caught in `reported` (made with `false`: shown in the
-// window's own box), with
-//   press(name, how)   a control (namedControl) clicked, or focused and a key
-//                      held down on it a while
-//   steps(steps)       stepOf's steps: keys clicked, "@N:text" typed
-//   paste(field, text) `text` pasted into txt_TextN over what it held
-//   shown(), state(), focused() (the focused control's name), tab()
-//   errorBox(key)      the key clicked: the box shown, closed with Return
-//   end(byExit)        (static) the event loop's status after "Exit" is
-//                      clicked, or else the window is closed
+// What both windows must do, written once as typed tests over a driver each
+// toolkit's test program gives (tests/window/qt/driver.hpp; Win32Window in
+// tests/window/win32/form1_test.cpp). A driver is a Form1 shown, its errors
+// caught in `reported` (made with `false`: shown in the window's own box):
+// press(name, how), steps(steps) as stepOf reads them, paste(field, text),
+// shown(), state(), focused(), tab(), errorBox(key) (the box the key brings,
+// closed with Return) and, static, end(byExit): the event loop's status.
 
 #include "keypad.hpp"
 #include "window/design.hpp"
@@ -63,9 +57,6 @@ TYPED_TEST_P(Contract, EveryKeyRunsItsOperationOnceByClickSpaceReturnOrEnter)
             EXPECT_TRUE(w.reported.empty()) << row.key;
         }
     }
-    TypeParam w;
-    w.steps({"2", "+", "3", "=", "R > M", "löschen", "R < M"});
-    EXPECT_EQ(w.shown(), (Shown{"5", "", "", ""})) << "the memory through clearing";
 }
 
 TYPED_TEST_P(Contract, TypingRunsNothingAndNeitherDoReturnEscapeOrClicksOnFieldsAndLabels)

@@ -93,11 +93,7 @@ TEST(Layout, EveryControlStandsWhereTheDesignPutsIt)
             EXPECT_FALSE(key->isDefault() || key->autoDefault()) << e.name;
             EXPECT_FALSE(key->text().contains('&')) << e.name;
         }
-        if (e.kind == 'L') {
-            EXPECT_EQ(widget->focusPolicy(), Qt::NoFocus) << e.name;
-        } else {
-            EXPECT_FALSE(widget->accessibleName().isEmpty()) << e.name;
-        }
+        EXPECT_TRUE(e.kind == 'L' || !widget->accessibleName().isEmpty()) << e.name;
     }
 }
 

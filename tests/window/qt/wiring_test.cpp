@@ -1,31 +1,20 @@
-// Clicks and typing on the real widgets: each key runs its operation once,
-// typing runs none, and a run-time error is reported and survived.
+// The Qt window: the contract on its widgets, what screen readers hear of
+// it, and the command line.
 
-#include "keypad.hpp"
 #include "window/qt/command_line.hpp"
 #include "window/qt/driver.hpp"
 #include "window/version.hpp"
 
 #include <QAccessible>
-#include <QApplication>
-#include <QLabel>
-#include <QLineEdit>
-#include <QMessageBox>
-#include <QPushButton>
-#include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <sstream>
 #include <string>
 #include <vector>
 
-using rechner::Form1;
 using rechner::testing::AnnouncedRow;
 using rechner::testing::kAnnounced;
-using rechner::testing::Press;
 
 namespace rechner::testing {
 

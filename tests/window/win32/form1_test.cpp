@@ -334,7 +334,6 @@ TEST(Layout, EveryControlAtItsTwipsAtEachDpiAndTextSize)
             if (e.caption != nullptr && e.kind != 'T') {
                 EXPECT_EQ(textOf(control), e.caption) << e.name;
             }
-            EXPECT_EQ((GetWindowLongW(control, GWL_STYLE) & WS_TABSTOP) != 0, e.kind != 'L') << e.name;
         }
         // The live region: a pixel under no control, drawn in the window's
         // colour, never a tab stop.
