@@ -86,7 +86,9 @@ EOT
   keys=all; [ $language = de ] || keys=errors
   status=0
   timeout 600 dbus-run-session -- bash "$0" --session "$binary" "$tries" "$work" $keys "$roles" 2>"$work/session.log" || status=$?
-  [ -z "${RECHNER_SPEECH_LOG:-}" ] || { mkdir -p "$RECHNER_SPEECH_LOG"; cp -r "$work" "$RECHNER_SPEECH_LOG/"; }
+  # The logs, not the session's runtime folder: its sockets and the mounts
+  # its portals bring up (the document portal's) cannot be copied.
+  [ -z "${RECHNER_SPEECH_LOG:-}" ] || { mkdir -p "$RECHNER_SPEECH_LOG/$language"; cp -r "$work"/*.log "$work"/*.out "$work/speechd" "$RECHNER_SPEECH_LOG/$language/"; }
   [ $status -eq 0 ] || { failed=true; echo "check-speech: Orca ($language): $(grep -h '^speech-keys:' "$work/session.log" || echo "the session ended with $status before the last key")" >&2; }
 done
 [ "$failed" = false ]
