@@ -118,7 +118,10 @@ inline double contrastRatio(std::uint32_t a, std::uint32_t b)
 }
 
 // A control's face, the commonest colour in its area, and how far its text
-// stands out: the contrast of its inkiest colour against that face.
+// stands out: the contrast of its inkiest colour against that face. A key's
+// or field's caption is measured kCaptionInset pixels inside its edge, so
+// that its boundary and focus ring do not count as the text.
+constexpr int kCaptionInset = 4;
 struct Ink {
     std::uint32_t face;
     double contrast;

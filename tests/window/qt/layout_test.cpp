@@ -274,8 +274,9 @@ struct DesktopLookAfterwards {
 // at least two pixels wide, each at least 3:1 against the same pixel
 // unfocused, and the ring's inner pixel 3:1 against the one inside it. In
 // high contrast, also every caption at least 7:1 against its control's
-// face, on a face as dark as the desktop's look, and each key's and field's
-// edge at least 3:1 against the window around it.
+// face (measured inside the edge and ring), on a face as dark as the
+// desktop's look, and each key's and field's edge at least 3:1 against the
+// window around it.
 TEST(Contrast, TheFocusRingInEveryLookAndHighContrastsTextAndBoundaries)
 {
     const DesktopLookAfterwards restore;
@@ -292,8 +293,10 @@ TEST(Contrast, TheFocusRingInEveryLookAndHighContrastsTextAndBoundaries)
             const QColor around = form.grab().toImage().pixelColor(2, 2);
             for (const Expected& e : kDesign) {
                 const QImage image = form.findChild<QWidget*>(e.name)->grab().toImage();
+                const int in = e.kind == 'L' ? 0 : rechner::testing::kCaptionInset;
                 const rechner::testing::Ink ink = rechner::testing::inkOn(
-                    {0, 0, image.width(), image.height()}, [&image](int x, int y) { return image.pixel(x, y) & 0xffffffU; });
+                    {in, in, image.width() - in, image.height() - in},
+                    [&image](int x, int y) { return image.pixel(x, y) & 0xffffffU; });
                 const QColor face(ink.face);
                 EXPECT_GE(ink.contrast, 7.0) << look.name << ": " << e.name << " on " << face.name().toStdString();
                 EXPECT_EQ(face.lightness() < 128, look.desktop.color(QPalette::Window).lightness() < 128)

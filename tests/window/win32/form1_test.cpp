@@ -392,8 +392,8 @@ TEST(Typing, CtrlASelectsALongText)
 // Under a contrast theme's system colours (white on black, as in Windows'
 // dark contrast themes) the window draws in them: from its pixels on the
 // screen, each caption at least 7:1 against its control's face (its inkiest
-// pixel against its commonest), each key's and field's edge at least 3:1
-// against the window around it.
+// pixel inside the edge against its commonest), each key's and field's edge
+// at least 3:1 against the window around it.
 TEST(Contrast, AContrastThemesColoursAreTheWindows)
 {
     // The faces black, the texts and edges white.
@@ -425,7 +425,8 @@ TEST(Contrast, AContrastThemesColoursAreTheWindows)
     EXPECT_EQ(around, 0U) << "the window is not drawn in the theme's face colour";
     for (const auto& e : kDesign) {
         const RECT r = placeOf(w.form.control(e.name));
-        const rechner::testing::Ink ink = rechner::testing::inkOn({r.left, r.top, r.right, r.bottom}, rgb);
+        const int in = e.kind == 'L' ? 0 : rechner::testing::kCaptionInset;
+        const rechner::testing::Ink ink = rechner::testing::inkOn({r.left + in, r.top + in, r.right - in, r.bottom - in}, rgb);
         EXPECT_GE(ink.contrast, 7.0) << e.name << " on " << std::hex << ink.face;
         if (e.kind == 'L') continue;
         const std::uint32_t edge = rgb((r.left + r.right) / 2, r.top);
