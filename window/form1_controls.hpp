@@ -55,7 +55,9 @@ extern const std::array<ControlDescription, 38> kForm1Controls;
 constexpr std::size_t fieldIndex(FieldRole role)
 {
     std::size_t i = 0;
-    while (i < kFieldRoles.size() && kFieldRoles[i] != role) ++i;
+    while (i < kFieldRoles.size() && kFieldRoles[i] != role) {
+        ++i;
+    }
     return i;
 }
 

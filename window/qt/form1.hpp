@@ -70,8 +70,8 @@ private:
     void layOut();
     QLineEdit* field(FieldRole role) const { return fields_.at(fieldIndex(role)); }
 
-    std::string fieldText(const ControlDescription& field) const override;
-    void setFieldText(const ControlDescription& field, std::string_view text) override;
+    std::string fieldText(const ControlDescription& described) const override;
+    void setFieldText(const ControlDescription& described, std::string_view text) override;
     void announce(const std::string& text) override;
     void showError(const std::string& message) override;
     void end() override;

@@ -90,8 +90,8 @@ private:
     // this object and, unless it is already going, the window itself.
     void tearDown(bool alreadyGoing);
 
-    std::string fieldText(const ControlDescription& field) const override;
-    void setFieldText(const ControlDescription& field, std::string_view text) override;
+    std::string fieldText(const ControlDescription& described) const override;
+    void setFieldText(const ControlDescription& described, std::string_view text) override;
     void announce(const std::string& text) override;
     void showError(const std::string& message) override;
     void end() override;
