@@ -1,15 +1,21 @@
-// The desktop's contrast preference, and the high-contrast look that follows it.
+// The desktop's contrast preference, followed while Rechner runs, and the
+// high-contrast look that follows it.
 
+#include "window/qt/contrast.hpp"
 #include "window/qt/form1.hpp"
 #include "window/qt/widgets.hpp"
 
 #include <QApplication>
+#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHash>
 #include <QPalette>
+#include <QSet>
 #include <QStyleHints>
 #if QT_VERSION >= QT_VERSION_CHECK(6, 10, 0)
 #include <QAccessibilityHints>
@@ -34,47 +40,102 @@ QPalette highContrastPalette(bool dark)
     return palette;
 }
 
-// The settings portal's contrast preference: 1 is high contrast. Asked with
-// ReadOne, and with Read where the portal is older than that.
-bool portalAsksHighContrast()
+const QString kPortal = QStringLiteral("org.freedesktop.portal.Desktop");
+const QString kPortalPath = QStringLiteral("/org/freedesktop/portal/desktop");
+const QString kSettings = QStringLiteral("org.freedesktop.portal.Settings");
+
+// Whether a setting of the portal's asks for high contrast; false for any
+// other setting, and for a value of a type it should not have.
+bool asksHighContrast(const QString& group, const QString& key, QVariant value)
 {
-    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS") &&
-        !QFileInfo::exists(qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/bus"))) {
-        return false;   // no session bus: nothing to ask, and none to start
+    while (value.canConvert<QDBusVariant>()) {
+        value = value.value<QDBusVariant>().variant();
     }
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected()) {
-        return false;
+    if (group == QLatin1String("org.freedesktop.appearance") && key == QLatin1String("contrast")) {
+        return value.typeId() == QMetaType::UInt && value.toUInt() == 1;
     }
-    for (const QString& method : {QStringLiteral("ReadOne"), QStringLiteral("Read")}) {
-        QDBusMessage call =
-            QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.portal.Desktop"),
-                                           QStringLiteral("/org/freedesktop/portal/desktop"),
-                                           QStringLiteral("org.freedesktop.portal.Settings"), method);
-        call << QStringLiteral("org.freedesktop.appearance") << QStringLiteral("contrast");
-        const QDBusMessage reply = bus.call(call, QDBus::Block, 1000);
-        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
-            continue;
-        }
-        QVariant value = reply.arguments().constFirst();
-        while (value.canConvert<QDBusVariant>()) {
-            value = value.value<QDBusVariant>().variant();
-        }
-        return value.toUInt() == 1;
+    if (group == QLatin1String("org.gnome.desktop.a11y.interface") && key == QLatin1String("high-contrast")) {
+        return value.typeId() == QMetaType::Bool && value.toBool();
+    }
+    if (group == QLatin1String("org.gnome.desktop.interface") && key == QLatin1String("gtk-theme")) {
+        return value.typeId() == QMetaType::QString && value.toString().startsWith(QLatin1String("HighContrast"));
     }
     return false;
 }
 
 } // namespace
 
-Contrast desktopContrast()
+DesktopContrast::DesktopContrast(QObject* parent) : QObject(parent)
 {
 #if QT_VERSION >= QT_VERSION_CHECK(6, 10, 0)
-    if (QGuiApplication::styleHints()->accessibility()->contrastPreference() == Qt::ContrastPreference::HighContrast) {
-        return Contrast::High;
-    }
+    connect(QGuiApplication::styleHints()->accessibility(), &QAccessibilityHints::contrastPreferenceChanged, this,
+            &DesktopContrast::apply);
 #endif
-    return portalAsksHighContrast() ? Contrast::High : Contrast::Desktop;
+    apply();
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS") &&
+        !QFileInfo::exists(qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/bus"))) {
+        return;   // no session bus: nothing to ask, and none to start
+    }
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        return;
+    }
+    bus.connect(kPortal, kPortalPath, kSettings, QStringLiteral("SettingChanged"), QStringLiteral("ssv"), this,
+                SLOT(settingChanged(QDBusMessage)));
+    QDBusMessage call = QDBusMessage::createMethodCall(kPortal, kPortalPath, kSettings, QStringLiteral("ReadAll"));
+    call << QStringList{QStringLiteral("org.freedesktop.appearance"), QStringLiteral("org.gnome.desktop.interface"),
+                        QStringLiteral("org.gnome.desktop.a11y.interface")};
+    auto* answer = new QDBusPendingCallWatcher(bus.asyncCall(call), this);
+    connect(answer, &QDBusPendingCallWatcher::finished, this, &DesktopContrast::answered);
+}
+
+void DesktopContrast::settingChanged(const QDBusMessage& signal)
+{
+    const QList<QVariant> setting = signal.arguments();   // group, key, value ("ssv")
+    const QString name = setting.at(0).toString() + u' ' + setting.at(1).toString();
+    heard_.insert(name);
+    high_.insert(name, asksHighContrast(setting.at(0).toString(), setting.at(1).toString(), setting.at(2)));
+    apply();
+}
+
+void DesktopContrast::answered(QDBusPendingCallWatcher* answer)
+{
+    answer->deleteLater();
+    const QDBusMessage reply = answer->reply();
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty() ||
+        !reply.arguments().constFirst().canConvert<QDBusArgument>() ||
+        reply.signature() != QLatin1String("a{sa{sv}}")) {
+        return;   // no portal, or one that says nothing readable
+    }
+    QMap<QString, QVariantMap> groups;
+    reply.arguments().constFirst().value<QDBusArgument>() >> groups;
+    for (auto group = groups.cbegin(); group != groups.cend(); ++group) {
+        for (auto setting = group->cbegin(); setting != group->cend(); ++setting) {
+            const QString name = group.key() + u' ' + setting.key();
+            if (!heard_.contains(name)) {
+                high_.insert(name, asksHighContrast(group.key(), setting.key(), setting.value()));
+            }
+        }
+    }
+    apply();
+}
+
+void DesktopContrast::apply()
+{
+    bool high = false;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 10, 0)
+    high = QGuiApplication::styleHints()->accessibility()->contrastPreference() ==
+           Qt::ContrastPreference::HighContrast;
+#endif
+    for (const bool says : std::as_const(high_)) {
+        high = high || says;
+    }
+    useContrast(high ? Contrast::High : Contrast::Desktop);
+}
+
+void followDesktopContrast(QCoreApplication& app)
+{
+    new DesktopContrast(&app);
 }
 
 void useContrast(Contrast contrast)
@@ -93,3 +154,4 @@ void useContrast(Contrast contrast)
 }
 
 } // namespace rechner
+

@@ -162,7 +162,7 @@ bool prepareApplication(QCoreApplication& app)
     QCoreApplication::setApplicationVersion(QStringLiteral(RECHNER_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.rechner.Rechner"));
     if (qobject_cast<QApplication*>(&app) != nullptr) {
-        useContrast(desktopContrast());
+        followDesktopContrast(app);
     }
     // Rechner is German whatever the user's locale, Qt's own texts included.
     auto* translator = new QTranslator(&app);

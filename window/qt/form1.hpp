@@ -28,11 +28,14 @@ bool prepareApplication(QCoreApplication& app);
 // high contrast.
 enum class Contrast : std::uint8_t { Desktop, High };
 
-// What the desktop says: Qt's contrast preference where Qt has one (from
-// Qt 6.10 on), else the settings portal's (org.freedesktop.appearance
-// contrast), asked only where there is a session bus. Nothing said is
-// Contrast::Desktop.
-Contrast desktopContrast();
+// Follows what the desktop says of contrast, from now on, for the life of
+// `app` (prepareApplication does this): Qt's contrast preference where Qt
+// has one (from Qt 6.10 on), and the settings portal's, asked without
+// waiting where there is a session bus and then heard as it changes: the
+// appearance's contrast, GNOME's High Contrast switch and its theme
+// "HighContrast" (GNOME 43 says it so). High contrast where any says so;
+// what arrives is applied with useContrast as it arrives.
+void followDesktopContrast(QCoreApplication& app);
 
 // Draws windows in that contrast from now on (prepareApplication sets the
 // desktop's). High contrast: white on black where the desktop's colours are

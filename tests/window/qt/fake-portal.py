@@ -1,32 +1,71 @@
 #!/usr/bin/env python3
-"""Runs a program beside a settings portal of its own on the session bus
-(start it under dbus-run-session), which answers the appearance's contrast
-preference with CONTRAST (0: none said, 1: high contrast) and has no other
-setting; exits with the program's status.
+"""Runs a program beside a settings portal on the session bus (start it under
+dbus-run-session) that answers as xdg-desktop-portal answers, for a desktop
+in high contrast. LOOK is how Debian 12's portal 1.16 with its GNOME 43
+backend gives GNOME's High Contrast switch: "gnome-theme", the theme
+"HighContrast" (org.gnome.desktop.interface gtk-theme), or "gnome-switch",
+the switch itself (org.gnome.desktop.a11y.interface high-contrast); or
+"appearance", a newer portal's org.freedesktop.appearance contrast 1.
+ReadAll answers (Read too, as the real one does), SettingChanged tells each
+change. The tests change a setting through an interface of their own,
+org.rechner.TestPortal's Set(group, key, value), which no real portal has.
+Exits with the program's status.
 
-Usage: fake-portal.py CONTRAST PROGRAM [ARGUMENTS...]"""
+Usage: fake-portal.py LOOK PROGRAM [ARGUMENTS...]"""
 import subprocess
 import sys
 import threading
 
 from gi.repository import Gio, GLib
 
-INTERFACE = """<node><interface name="org.freedesktop.portal.Settings">
-  <method name="ReadOne"><arg type="s" direction="in"/><arg type="s" direction="in"/>
-    <arg type="v" direction="out"/></method>
-</interface></node>"""
+INTERFACES = """<node>
+<interface name="org.freedesktop.portal.Settings">
+  <method name="ReadAll"><arg type="as" direction="in"/><arg type="a{sa{sv}}" direction="out"/></method>
+  <method name="Read"><arg type="s" direction="in"/><arg type="s" direction="in"/><arg type="v" direction="out"/></method>
+  <signal name="SettingChanged"><arg type="s"/><arg type="s"/><arg type="v"/></signal>
+  <property name="version" type="u" access="read"/>
+</interface>
+<interface name="org.rechner.TestPortal">
+  <method name="Set"><arg type="s" direction="in"/><arg type="s" direction="in"/><arg type="v" direction="in"/></method>
+</interface>
+</node>"""
+LOOKS = {
+    "gnome-theme": {"org.gnome.desktop.interface": {"gtk-theme": GLib.Variant("s", "HighContrast")}},
+    "gnome-switch": {"org.gnome.desktop.interface": {"gtk-theme": GLib.Variant("s", "Adwaita")},
+                     "org.gnome.desktop.a11y.interface": {"high-contrast": GLib.Variant("b", True)}},
+    "appearance": {"org.freedesktop.appearance": {"color-scheme": GLib.Variant("u", 0),
+                                                  "contrast": GLib.Variant("u", 1)}},
+}
 
-contrast = int(sys.argv[1])
+settings = LOOKS[sys.argv[1]]
 program = sys.argv[2:]
 status = 1
 loop = GLib.MainLoop()
+bus = Gio.bus_get_sync(Gio.BusType.SESSION)
+PATH = "/org/freedesktop/portal/desktop"
 
 
-def answer(_bus, _sender, _path, _interface, _method, parameters, invocation):
-    if tuple(parameters.unpack()) != ("org.freedesktop.appearance", "contrast"):
-        invocation.return_dbus_error("org.freedesktop.portal.Error.NotFound", "Requested setting not found")
-        return
-    invocation.return_value(GLib.Variant("(v)", (GLib.Variant("u", contrast),)))
+def wanted(group, patterns):
+    return not patterns or any(group == p or (p.endswith("*") and group.startswith(p[:-1])) for p in patterns)
+
+
+def call(_bus, _sender, _path, interface, method, parameters, invocation):
+    if method == "ReadAll":
+        (patterns,) = parameters.unpack()
+        answer = {group: values for group, values in settings.items() if wanted(group, patterns)}
+        invocation.return_value(GLib.Variant.new_tuple(GLib.Variant("a{sa{sv}}", answer)))
+    elif method == "Read":
+        group, key = parameters.unpack()
+        if key not in settings.get(group, {}):
+            invocation.return_dbus_error("org.freedesktop.portal.Error.NotFound", "Requested setting not found")
+            return
+        invocation.return_value(GLib.Variant("(v)", (GLib.Variant("v", settings[group][key]),)))
+    elif interface == "org.rechner.TestPortal":
+        group, key, value = parameters.unpack()[0], parameters.unpack()[1], parameters.get_child_value(2).get_variant()
+        settings.setdefault(group, {})[key] = value
+        bus.emit_signal(None, PATH, "org.freedesktop.portal.Settings", "SettingChanged",
+                        GLib.Variant("(ssv)", (group, key, value)))
+        invocation.return_value(None)
 
 
 def run():
@@ -44,9 +83,8 @@ def lost(*_):
     loop.quit()
 
 
-bus = Gio.bus_get_sync(Gio.BusType.SESSION)
-bus.register_object("/org/freedesktop/portal/desktop", Gio.DBusNodeInfo.new_for_xml(INTERFACE).interfaces[0],
-                    answer, None, None)
+for interface in Gio.DBusNodeInfo.new_for_xml(INTERFACES).interfaces:
+    bus.register_object(PATH, interface, call, lambda *_: GLib.Variant("u", 1), None)
 Gio.bus_own_name_on_connection(bus, "org.freedesktop.portal.Desktop", Gio.BusNameOwnerFlags.NONE, owned, lost)
 loop.run()
 sys.exit(status)

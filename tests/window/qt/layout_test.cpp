@@ -8,6 +8,9 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
@@ -338,10 +341,34 @@ TEST(Contrast, TheFocusRingInEveryLookAndHighContrastsTextAndBoundaries)
 
 // What the desktop says (RECHNER_TEST_CONTRAST, where a settings portal of
 // the test's says it; none without) is the look the program starts in.
+// Under a settings portal of the tests' (RECHNER_TEST_CONTRAST names the
+// desktop it answers as, in high contrast): the window takes the high
+// contrast when the answer comes, and the desktop's look when the setting is
+// switched off while it runs, also when it is switched back and forth.
 TEST(Contrast, TheDesktopsPreferenceIsFollowed)
 {
-    const bool high = qEnvironmentVariable("RECHNER_TEST_CONTRAST") == "high";
-    EXPECT_EQ(rechner::desktopContrast(), high ? rechner::Contrast::High : rechner::Contrast::Desktop);
-    // as prepareApplication set it: black on white over the style's light colours
-    EXPECT_EQ(QApplication::palette().color(QPalette::Window) == QColor(Qt::white), high);
+    const QString look = qEnvironmentVariable("RECHNER_TEST_CONTRAST");
+    if (look.isEmpty()) GTEST_SKIP() << "run beside the tests' settings portal (tests/CMakeLists.txt)";
+    const auto high = [] { return QApplication::palette().color(QPalette::Window) == QColor(Qt::white); };
+    Form1 form;
+    form.show();
+    EXPECT_TRUE(QTest::qWaitFor(high, 60000)) << look.toStdString() << ": the portal's high contrast did not arrive";
+    const auto set = [](const char* group, const char* key, const QVariant& value) {
+        QDBusMessage call = QDBusMessage::createMethodCall("org.freedesktop.portal.Desktop", "/org/freedesktop/portal/desktop",
+                                                           "org.rechner.TestPortal", "Set");
+        call << QString(group) << QString(key) << QVariant::fromValue(QDBusVariant(value));
+        const QDBusMessage reply = QDBusConnection::sessionBus().call(call);
+        ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+    };
+    if (look == "gnome-theme") {
+        set("org.gnome.desktop.interface", "gtk-theme", QString("Adwaita"));
+    } else if (look == "gnome-switch") {
+        set("org.gnome.desktop.a11y.interface", "high-contrast", false);
+    } else {
+        for (const uint contrast : {0U, 1U, 0U}) set("org.freedesktop.appearance", "contrast", contrast);
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !high(); }, 60000)) << look.toStdString() << ": still high contrast";
+    set("org.freedesktop.appearance", "color-scheme", 0U);   // a round trip: every change before it has come
+    QApplication::processEvents();
+    EXPECT_FALSE(high()) << look.toStdString() << ": not the look it was switched to last";
 }

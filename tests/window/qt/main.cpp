@@ -10,6 +10,11 @@ int main(int argc, char* argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
+    // The tests' looks are their own: no desktop's settings portal may change
+    // them midway. Only the contrast rows talk to a portal, the tests' own.
+    if (qEnvironmentVariableIsEmpty("RECHNER_TEST_CONTRAST")) {
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/rechner-tests-have-no-bus");
+    }
     QApplication app(argc, argv);
     rechner::prepareApplication(app);   // as the program does: German Qt texts
     ::testing::InitGoogleTest(&argc, argv);
