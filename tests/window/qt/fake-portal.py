@@ -6,10 +6,10 @@ backend gives GNOME's High Contrast switch: "gnome-theme", the theme
 "HighContrast" (org.gnome.desktop.interface gtk-theme), or "gnome-switch",
 the switch itself (org.gnome.desktop.a11y.interface high-contrast); or
 "appearance", a newer portal's org.freedesktop.appearance contrast 1.
-ReadAll answers (Read too, as the real one does), SettingChanged tells each
-change. The tests change a setting through an interface of their own,
-org.rechner.TestPortal's Set(group, key, value), which no real portal has.
-Exits with the program's status.
+ReadAll answers, SettingChanged tells each change. The tests change a
+setting through an interface of their own, org.rechner.TestPortal's
+Set(group, key, value), which no real portal has. Exits with the
+program's status.
 
 Usage: fake-portal.py LOOK PROGRAM [ARGUMENTS...]"""
 import subprocess
@@ -21,9 +21,7 @@ from gi.repository import Gio, GLib
 INTERFACES = """<node>
 <interface name="org.freedesktop.portal.Settings">
   <method name="ReadAll"><arg type="as" direction="in"/><arg type="a{sa{sv}}" direction="out"/></method>
-  <method name="Read"><arg type="s" direction="in"/><arg type="s" direction="in"/><arg type="v" direction="out"/></method>
   <signal name="SettingChanged"><arg type="s"/><arg type="s"/><arg type="v"/></signal>
-  <property name="version" type="u" access="read"/>
 </interface>
 <interface name="org.rechner.TestPortal">
   <method name="Set"><arg type="s" direction="in"/><arg type="s" direction="in"/><arg type="v" direction="in"/></method>
@@ -54,14 +52,9 @@ def call(_bus, _sender, _path, interface, method, parameters, invocation):
         (patterns,) = parameters.unpack()
         answer = {group: values for group, values in settings.items() if wanted(group, patterns)}
         invocation.return_value(GLib.Variant.new_tuple(GLib.Variant("a{sa{sv}}", answer)))
-    elif method == "Read":
-        group, key = parameters.unpack()
-        if key not in settings.get(group, {}):
-            invocation.return_dbus_error("org.freedesktop.portal.Error.NotFound", "Requested setting not found")
-            return
-        invocation.return_value(GLib.Variant("(v)", (GLib.Variant("v", settings[group][key]),)))
-    elif interface == "org.rechner.TestPortal":
-        group, key, value = parameters.unpack()[0], parameters.unpack()[1], parameters.get_child_value(2).get_variant()
+    else:   # org.rechner.TestPortal's Set
+        group, key, value = parameters.get_child_value(0).get_string(), parameters.get_child_value(1).get_string(), \
+            parameters.get_child_value(2).get_variant()
         settings.setdefault(group, {})[key] = value
         bus.emit_signal(None, PATH, "org.freedesktop.portal.Settings", "SettingChanged",
                         GLib.Variant("(ssv)", (group, key, value)))
@@ -84,7 +77,7 @@ def lost(*_):
 
 
 for interface in Gio.DBusNodeInfo.new_for_xml(INTERFACES).interfaces:
-    bus.register_object(PATH, interface, call, lambda *_: GLib.Variant("u", 1), None)
+    bus.register_object(PATH, interface, call, None, None)
 Gio.bus_own_name_on_connection(bus, "org.freedesktop.portal.Desktop", Gio.BusNameOwnerFlags.NONE, owned, lost)
 loop.run()
 sys.exit(status)
