@@ -63,8 +63,13 @@ def call(_bus, _sender, _path, interface, method, parameters, invocation):
 
 def run():
     global status
-    status = subprocess.call(program)
-    GLib.idle_add(loop.quit)
+    try:
+        status = subprocess.call(program)
+    except OSError as error:   # no program to run: say so, and end rather than wait
+        print(f"fake-portal: cannot run {program[0]}: {error}", file=sys.stderr)
+        status = 127
+    finally:
+        GLib.idle_add(loop.quit)
 
 
 def owned(*_):
