@@ -162,7 +162,7 @@ bool prepareApplication(QCoreApplication& app)
     QCoreApplication::setApplicationVersion(QStringLiteral(RECHNER_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.rechner.Rechner"));
     if (qobject_cast<QApplication*>(&app) != nullptr) {
-        followDesktopContrast(app);
+        followDesktop(app);
     }
     // Rechner is German whatever the user's locale, Qt's own texts included.
     auto* translator = new QTranslator(&app);
@@ -270,6 +270,16 @@ void Form1::layOut()
 }
 
 Form1::~Form1() = default;
+
+// The interface font changed while the window is open (the desktop's text
+// size): laid out anew, as for that font at the start.
+void Form1::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange) {
+        layOut();
+    }
+    QWidget::changeEvent(event);
+}
 
 std::string Form1::fieldText(const ControlDescription& described) const
 {

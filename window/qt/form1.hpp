@@ -28,14 +28,16 @@ bool prepareApplication(QCoreApplication& app);
 // high contrast.
 enum class Contrast : std::uint8_t { Desktop, High };
 
-// Follows what the desktop says of contrast, from now on, for the life of
-// `app` (prepareApplication does this): Qt's contrast preference where Qt
-// has one (from Qt 6.10 on), and the settings portal's, asked without
+// Follows what the desktop says, from now on, for the life of `app`
+// (prepareApplication does this). Contrast: Qt's contrast preference where
+// Qt has one (from Qt 6.10 on), and the settings portal's, asked without
 // waiting where there is a session bus and then heard as it changes: the
 // appearance's contrast, GNOME's High Contrast switch and its theme
-// "HighContrast" (GNOME 43 says it so). High contrast where any says so;
-// what arrives is applied with useContrast as it arrives.
-void followDesktopContrast(QCoreApplication& app);
+// "HighContrast" (GNOME 43 says it so); high contrast where any says so,
+// applied with useContrast. Text size: GNOME's text-scaling-factor grows
+// the application's font by that factor, except on X11, where it arrives as
+// the screen's font DPI already; the window lays itself out anew.
+void followDesktop(QCoreApplication& app);
 
 // Draws windows in that contrast from now on (prepareApplication sets the
 // desktop's). High contrast: white on black where the desktop's colours are
@@ -64,6 +66,9 @@ public:
     // The scale the window was laid out at when it was made, for the
     // interface font and the screen of that moment.
     const LayoutScale& scale() const { return scale_; }
+
+protected:
+    void changeEvent(QEvent* event) override;
 
 private:
     void createControls();

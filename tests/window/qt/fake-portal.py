@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """Runs a program beside a settings portal on the session bus (start it under
 dbus-run-session) that answers as xdg-desktop-portal answers, for a desktop
-in high contrast. LOOK is how Debian 12's portal 1.16 with its GNOME 43
-backend gives GNOME's High Contrast switch: "gnome-theme", the theme
-"HighContrast" (org.gnome.desktop.interface gtk-theme), or "gnome-switch",
-the switch itself (org.gnome.desktop.a11y.interface high-contrast); or
+in high contrast or with Large Text. LOOK is how Debian 12's portal 1.16
+with its GNOME 43 backend gives GNOME's High Contrast switch: "gnome-theme",
+the theme "HighContrast" (org.gnome.desktop.interface gtk-theme), or
+"gnome-switch", the switch itself (org.gnome.desktop.a11y.interface
+high-contrast); "gnome-large", Large Text (text-scaling-factor 1.5); or
 "appearance", a newer portal's org.freedesktop.appearance contrast 1.
 ReadAll answers, SettingChanged tells each change. The tests change a
 setting through an interface of their own, org.rechner.TestPortal's
@@ -31,6 +32,8 @@ LOOKS = {
     "gnome-theme": {"org.gnome.desktop.interface": {"gtk-theme": GLib.Variant("s", "HighContrast")}},
     "gnome-switch": {"org.gnome.desktop.interface": {"gtk-theme": GLib.Variant("s", "Adwaita")},
                      "org.gnome.desktop.a11y.interface": {"high-contrast": GLib.Variant("b", True)}},
+    "gnome-large": {"org.gnome.desktop.interface": {"gtk-theme": GLib.Variant("s", "Adwaita"),
+                                                    "text-scaling-factor": GLib.Variant("d", 1.5)}},
     "appearance": {"org.freedesktop.appearance": {"color-scheme": GLib.Variant("u", 0),
                                                   "contrast": GLib.Variant("u", 1)}},
 }

@@ -11,6 +11,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
@@ -339,20 +340,24 @@ TEST(Contrast, TheFocusRingInEveryLookAndHighContrastsTextAndBoundaries)
     }
 }
 
-// What the desktop says (RECHNER_TEST_CONTRAST, where a settings portal of
-// the test's says it; none without) is the look the program starts in.
-// Under a settings portal of the tests' (RECHNER_TEST_CONTRAST names the
-// desktop it answers as, in high contrast): the window takes the high
-// contrast when the answer comes, and the desktop's look when the setting is
-// switched off while it runs, also when it is switched back and forth.
-TEST(Contrast, TheDesktopsPreferenceIsFollowed)
+// Under a settings portal of the tests' (RECHNER_TEST_PORTAL names the
+// desktop it answers as): the window takes the high contrast, or the larger
+// text (laid out anew), when the answer comes, and the desktop's look and
+// size when the setting is switched off while it runs, also when it is
+// switched back and forth.
+TEST(Desktop, PreferencesAreFollowedAsTheyChange)
 {
-    const QString look = qEnvironmentVariable("RECHNER_TEST_CONTRAST");
+    const QString look = qEnvironmentVariable("RECHNER_TEST_PORTAL");
     if (look.isEmpty()) GTEST_SKIP() << "run beside the tests' settings portal (tests/CMakeLists.txt)";
-    const auto high = [] { return QApplication::palette().color(QPalette::Window) == QColor(Qt::white); };
+    const double points = QFontDatabase::systemFont(QFontDatabase::GeneralFont).pointSizeF();
     Form1 form;
     form.show();
-    EXPECT_TRUE(QTest::qWaitFor(high, 60000)) << look.toStdString() << ": the portal's high contrast did not arrive";
+    const int designed = rechner::scaledPixels(rechner::testing::kClientWidth, 96);
+    const auto asked = [&] {   // the larger text needs a larger window: laid out anew
+        return look == "gnome-large" ? form.width() > designed
+                                     : QApplication::palette().color(QPalette::Window) == QColor(Qt::white);
+    };
+    EXPECT_TRUE(QTest::qWaitFor(asked, 60000)) << look.toStdString() << ": what the portal asks did not arrive";
     const auto set = [](const char* group, const char* key, const QVariant& value) {
         QDBusMessage call = QDBusMessage::createMethodCall("org.freedesktop.portal.Desktop", "/org/freedesktop/portal/desktop",
                                                            "org.rechner.TestPortal", "Set");
@@ -364,11 +369,14 @@ TEST(Contrast, TheDesktopsPreferenceIsFollowed)
         set("org.gnome.desktop.interface", "gtk-theme", QString("Adwaita"));
     } else if (look == "gnome-switch") {
         set("org.gnome.desktop.a11y.interface", "high-contrast", false);
+    } else if (look == "gnome-large") {
+        for (const double factor : {1.0, 1.5, 1.0}) set("org.gnome.desktop.interface", "text-scaling-factor", factor);
     } else {
         for (const uint contrast : {0U, 1U, 0U}) set("org.freedesktop.appearance", "contrast", contrast);
     }
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !high(); }, 60000)) << look.toStdString() << ": still high contrast";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !asked(); }, 60000)) << look.toStdString() << ": not switched off";
     set("org.freedesktop.appearance", "color-scheme", 0U);   // a round trip: every change before it has come
     QApplication::processEvents();
-    EXPECT_FALSE(high()) << look.toStdString() << ": not the look it was switched to last";
+    EXPECT_FALSE(asked()) << look.toStdString() << ": not the setting it was switched to last";
+    EXPECT_EQ(form.findChild<QWidget*>("Label1")->font().pointSizeF(), points) << look.toStdString();
 }

@@ -11,8 +11,8 @@ int main(int argc, char* argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     // The tests' looks are their own: no desktop's settings portal may change
-    // them midway. Only the contrast rows talk to a portal, the tests' own.
-    if (qEnvironmentVariableIsEmpty("RECHNER_TEST_CONTRAST")) {
+    // them midway. Only the portal rows talk to one, the tests' own.
+    if (qEnvironmentVariableIsEmpty("RECHNER_TEST_PORTAL")) {
         qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/rechner-tests-have-no-bus");
     }
     QApplication app(argc, argv);

@@ -1,7 +1,7 @@
-// The desktop's contrast preference, followed while Rechner runs, and the
-// high-contrast look that follows it.
+// The desktop's preferences (contrast, text size), followed while Rechner
+// runs, and the high-contrast look.
 
-#include "window/qt/contrast.hpp"
+#include "window/qt/preferences.hpp"
 #include "window/qt/form1.hpp"
 #include "window/qt/widgets.hpp"
 
@@ -65,11 +65,11 @@ bool asksHighContrast(const QString& group, const QString& key, QVariant value)
 
 } // namespace
 
-DesktopContrast::DesktopContrast(QObject* parent) : QObject(parent)
+DesktopPreferences::DesktopPreferences(QObject* parent) : QObject(parent), font_(QApplication::font())
 {
 #if QT_VERSION >= QT_VERSION_CHECK(6, 10, 0)
     connect(QGuiApplication::styleHints()->accessibility(), &QAccessibilityHints::contrastPreferenceChanged, this,
-            &DesktopContrast::apply);
+            &DesktopPreferences::apply);
 #endif
     apply();
     if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS") &&
@@ -86,19 +86,32 @@ DesktopContrast::DesktopContrast(QObject* parent) : QObject(parent)
     call << QStringList{QStringLiteral("org.freedesktop.appearance"), QStringLiteral("org.gnome.desktop.interface"),
                         QStringLiteral("org.gnome.desktop.a11y.interface")};
     auto* answer = new QDBusPendingCallWatcher(bus.asyncCall(call), this);
-    connect(answer, &QDBusPendingCallWatcher::finished, this, &DesktopContrast::answered);
+    connect(answer, &QDBusPendingCallWatcher::finished, this, &DesktopPreferences::answered);
 }
 
-void DesktopContrast::settingChanged(const QDBusMessage& signal)
+void DesktopPreferences::settingChanged(const QDBusMessage& signal)
 {
     const QList<QVariant> setting = signal.arguments();   // group, key, value ("ssv")
-    const QString name = setting.at(0).toString() + u' ' + setting.at(1).toString();
-    heard_.insert(name);
-    high_.insert(name, asksHighContrast(setting.at(0).toString(), setting.at(1).toString(), setting.at(2)));
+    heard_.insert(setting.at(0).toString() + u' ' + setting.at(1).toString());
+    take(setting.at(0).toString(), setting.at(1).toString(), setting.at(2));
     apply();
 }
 
-void DesktopContrast::answered(QDBusPendingCallWatcher* answer)
+void DesktopPreferences::take(const QString& group, const QString& key, const QVariant& value)
+{
+    high_.insert(group + u' ' + key, asksHighContrast(group, key, value));
+    if (group == QLatin1String("org.gnome.desktop.interface") && key == QLatin1String("text-scaling-factor")) {
+        QVariant factor = value;
+        while (factor.canConvert<QDBusVariant>()) {
+            factor = factor.value<QDBusVariant>().variant();
+        }
+        // GNOME offers 0.5 to 3; anything else, or another type, is not a text size.
+        const double scale = factor.toDouble();
+        textScale_ = factor.typeId() == QMetaType::Double && scale >= 0.5 && scale <= 3.0 ? scale : 1.0;
+    }
+}
+
+void DesktopPreferences::answered(QDBusPendingCallWatcher* answer)
 {
     answer->deleteLater();
     const QDBusMessage reply = answer->reply();
@@ -111,16 +124,15 @@ void DesktopContrast::answered(QDBusPendingCallWatcher* answer)
     reply.arguments().constFirst().value<QDBusArgument>() >> groups;
     for (auto group = groups.cbegin(); group != groups.cend(); ++group) {
         for (auto setting = group->cbegin(); setting != group->cend(); ++setting) {
-            const QString name = group.key() + u' ' + setting.key();
-            if (!heard_.contains(name)) {
-                high_.insert(name, asksHighContrast(group.key(), setting.key(), setting.value()));
+            if (!heard_.contains(group.key() + u' ' + setting.key())) {
+                take(group.key(), setting.key(), setting.value());
             }
         }
     }
     apply();
 }
 
-void DesktopContrast::apply()
+void DesktopPreferences::apply()
 {
     bool high = false;
 #if QT_VERSION >= QT_VERSION_CHECK(6, 10, 0)
@@ -131,11 +143,23 @@ void DesktopContrast::apply()
         high = high || says;
     }
     useContrast(high ? Contrast::High : Contrast::Desktop);
+    // On X11 the text size arrives as the screen's font DPI (Xft.dpi) already.
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        QFont font = font_;
+        if (font_.pointSizeF() > 0) {
+            font.setPointSizeF(font_.pointSizeF() * textScale_);
+        } else {
+            font.setPixelSize(qRound(font_.pixelSize() * textScale_));
+        }
+        if (font != QApplication::font()) {
+            QApplication::setFont(font);
+        }
+    }
 }
 
-void followDesktopContrast(QCoreApplication& app)
+void followDesktop(QCoreApplication& app)
 {
-    new DesktopContrast(&app);
+    new DesktopPreferences(&app);
 }
 
 void useContrast(Contrast contrast)
