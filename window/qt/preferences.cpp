@@ -44,13 +44,19 @@ const QString kPortal = QStringLiteral("org.freedesktop.portal.Desktop");
 const QString kPortalPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString kSettings = QStringLiteral("org.freedesktop.portal.Settings");
 
-// Whether a setting of the portal's asks for high contrast; false for any
-// other setting, and for a value of a type it should not have.
-bool asksHighContrast(const QString& group, const QString& key, QVariant value)
+// A setting's value as D-Bus gave it, out of its variant wrappings.
+QVariant plain(QVariant value)
 {
     while (value.canConvert<QDBusVariant>()) {
         value = value.value<QDBusVariant>().variant();
     }
+    return value;
+}
+
+// Whether a setting of the portal's asks for high contrast; false for any
+// other setting, and for a value of a type it should not have.
+bool asksHighContrast(const QString& group, const QString& key, const QVariant& value)
+{
     if (group == QLatin1String("org.freedesktop.appearance") && key == QLatin1String("contrast")) {
         return value.typeId() == QMetaType::UInt && value.toUInt() == 1;
     }
@@ -99,12 +105,9 @@ void DesktopPreferences::settingChanged(const QDBusMessage& signal)
 
 void DesktopPreferences::take(const QString& group, const QString& key, const QVariant& value)
 {
-    high_.insert(group + u' ' + key, asksHighContrast(group, key, value));
+    high_.insert(group + u' ' + key, asksHighContrast(group, key, plain(value)));
     if (group == QLatin1String("org.gnome.desktop.interface") && key == QLatin1String("text-scaling-factor")) {
-        QVariant factor = value;
-        while (factor.canConvert<QDBusVariant>()) {
-            factor = factor.value<QDBusVariant>().variant();
-        }
+        const QVariant factor = plain(value);
         // GNOME offers 0.5 to 3; anything else, or another type, is not a text size.
         const double scale = factor.toDouble();
         textScale_ = factor.typeId() == QMetaType::Double && scale >= 0.5 && scale <= 3.0 ? scale : 1.0;

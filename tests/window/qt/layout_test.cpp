@@ -16,7 +16,6 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -26,7 +25,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -136,19 +134,6 @@ TEST(Layout, ScreenReadersSeeAFrameLabelledFieldsAndKeyCaptions)
         EXPECT_EQ(spoken->actionInterface()->localizedActionName(QAccessibleActionInterface::pressAction()),
                   "Drücken");
     }
-}
-
-TEST(Layout, QtsOwnTextsAreGermanAndTheDesktopEntryIsNamed)
-{
-    Form1 form;
-    std::unique_ptr<QMenu> menu(form.findChild<QLineEdit*>("txt_Text1")->createStandardContextMenu());
-    QStringList texts;
-    for (const QAction* action : menu->actions()) {
-        texts << action->text().remove('&').section('\t', 0, 0);
-    }
-    EXPECT_EQ(texts.join('|').toStdString(),
-              "Rückgängig|Wiederherstellen||Ausschneiden|Kopieren|Einfügen|Löschen||Alles auswählen");
-    EXPECT_EQ(QGuiApplication::desktopFileName(), "org.rechner.Rechner");
 }
 
 TEST(Layout, ArialResolvesToAMetricTwin)

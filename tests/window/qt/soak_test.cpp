@@ -41,19 +41,19 @@ TEST(Soak, TwentyThousandStepsMatchTheCore)
             what = keys[random() % keys.size()];
         }
         window.steps({what});
-        what += " (step " + std::to_string(step) + ")";
+        const std::string at = what + " (step " + std::to_string(step) + ")";
         try {
-            core.step(what.substr(0, what.rfind(" (step")));
-            ASSERT_EQ(window.reported.size(), reportsBefore) << what;
+            core.step(what);
+            ASSERT_EQ(window.reported.size(), reportsBefore) << at;
         } catch (const rechner::RuntimeError& e) {
             ++errors;
-            ASSERT_EQ(window.reported.size(), reportsBefore + 1) << what;
-            ASSERT_EQ(window.reported.back(), e.what()) << what;
+            ASSERT_EQ(window.reported.size(), reportsBefore + 1) << at;
+            ASSERT_EQ(window.reported.back(), e.what()) << at;
         }
-        ASSERT_EQ(window.shown(), core.shown()) << what;
-        ASSERT_EQ(window.state().flg_Variable2Active, core.state.flg_Variable2Active) << what;
-        ASSERT_EQ(window.state().flg_OperatorSet, core.state.flg_OperatorSet) << what;
-        ASSERT_EQ(rechner::textOfNumber(window.state().dbl_Memory), rechner::textOfNumber(core.state.dbl_Memory)) << what;
+        ASSERT_EQ(window.shown(), core.shown()) << at;
+        ASSERT_EQ(window.state().flg_Variable2Active, core.state.flg_Variable2Active) << at;
+        ASSERT_EQ(window.state().flg_OperatorSet, core.state.flg_OperatorSet) << at;
+        ASSERT_EQ(rechner::textOfNumber(window.state().dbl_Memory), rechner::textOfNumber(core.state.dbl_Memory)) << at;
         if ((step & 255) == 0) QApplication::processEvents();
     }
     EXPECT_GT(errors, 100);

@@ -3,7 +3,6 @@
 
 #include "window/qt/command_line.hpp"
 #include "window/qt/driver.hpp"
-#include "window/version.hpp"
 
 #include <QAccessible>
 
@@ -72,6 +71,7 @@ TEST(ScreenReaders, HearWhatEachKeyChanged)
     }
 }
 
+// (--version, --help and a bad option: the package's test, debian/tests/command-line.)
 TEST(CommandLine, AnswersWithoutAWindowOrRefusesInGerman)
 {
     struct Row {
@@ -80,11 +80,8 @@ TEST(CommandLine, AnswersWithoutAWindowOrRefusesInGerman)
         std::string out, err;   // what the output starts with
     };
     const std::vector<Row> rows = {
-        {{"--version"}, 0, "rechner " RECHNER_VERSION "\n", ""},
-        {{"--help"}, 0, "Aufruf: rechner", ""},
         {{"-h"}, 0, "Aufruf: rechner", ""},
         {{"-platform", "offscreen", "-style=Fusion", "--reverse", "-stylesheet", "x.qss"}, -1, "", ""},
-        {{"--frob"}, 2, "", "rechner: unbekannte Option „--frob“\nAufruf: rechner"},
         {{"-style", "Fusion", "datei.txt"}, 2, "", "rechner: unerwartetes Argument „datei.txt“\nAufruf: rechner"},
     };
     for (const Row& row : rows) {
