@@ -106,9 +106,9 @@ try:
     wait_until(lambda: focus_name() == "Variable 1", "the focus in Variable 1")
     wait_spoken("Form1")
     if keys == "all":
-        focus_on("Sieben"); click("Sieben", "Variable 1: 7")
+        focus_on("7"); click("7", "Variable 1: 7")
         focus_on("Plus"); click("Plus", "Operator: plus")
-        focus_on("Fünf", backwards=True); click("Fünf", "Variable 2: 5")
+        focus_on("5", backwards=True); click("5", "Variable 2: 5")
         focus_on("Gleich"); click("Gleich", "Resultat: 12")
         focus_on("Variable 1")
     bus.step = "typing \"abc\" into Variable 1"
@@ -117,18 +117,18 @@ try:
     subprocess.run(["xdotool", "type", "abc"], check=True)
     wait_until(lambda: Atspi.Text.get_text(field, 0, -1) == "abc",
                f"Variable 1 to hold \"abc\", not \"{Atspi.Text.get_text(field, 0, -1)}\"")
-    focus_on("Quadratwurzel", backwards=True)
+    focus_on("sqrt, Quadratwurzel", backwards=True)
     for box in range(1, tries + 1):
-        bus.step = f"Space on \"Quadratwurzel\", box {box}"
+        bus.step = f"Space on \"sqrt\", box {box}"
         press("space")
         wait_until(lambda: focus_name() == "OK", f"the box's OK key to take the focus, not {describe(focused)}")
         wait_spoken("Keine Zahl: „abc“", box)
         bus.step = f"Return in box {box}"
         press("Return")
-        wait_until(lambda: focus_name() == "Quadratwurzel", f"the focus back on sqrt, not {describe(focused)}")
+        wait_until(lambda: focus_name() == "sqrt, Quadratwurzel", f"the focus back on sqrt, not {describe(focused)}")
         # Orca names nothing when the box goes: away and back, to hear it caught up.
         focus_on("Umrechnung in Dezimal", backwards=True)
-        focus_on("Quadratwurzel")
+        focus_on("sqrt, Quadratwurzel")
     bus.step = "all Orca said"
     errors = said("Keine Zahl: „abc“")
     alone = [u for u in utterances() if roles == "none" and re.fullmatch(r"\s*(Benachrichtigung|notification)[ .]*", u, re.I)]

@@ -39,6 +39,8 @@ struct ControlDescription {
     const char* caption;
     int left, top, width, height;   // twips
     FontDescription font;
+    // The name screen readers and voice control know it by: a key's caption
+    // as it is read aloud, then, where the caption does not say, what it does.
     const char* accessibleName;
     KeyOperation operation;         // a key's; nullptr for the other kinds
     FieldRole role = FieldRole::None;   // a display field's, or that of the field a label names

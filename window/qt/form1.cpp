@@ -212,7 +212,6 @@ void Form1::createControls()
             auto* key = new WrappingButton(caption, this);
             key->setAutoDefault(false);
             key->setDefault(false);
-            key->setAccessibleDescription(caption);   // the caption a sighted user sees
             connect(key, &QPushButton::clicked, this, [this, &control] { click(control); });
             widget = key;
         } else {

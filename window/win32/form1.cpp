@@ -203,9 +203,9 @@ void Form1::createControls()
                                     nullptr, instance, nullptr);
 }
 
-// Screen readers: each field named by its label, each key by its name with
-// its caption as description, the live region polite. Without the service
-// (Wine has none) they name the controls by their texts.
+// Screen readers: each field named by its label, each key by its name, the
+// live region polite. Without the service (Wine has none) they name the
+// controls by their texts.
 void Form1::describeForScreenReaders()
 {
     IAccPropServices* properties = nullptr;
@@ -216,10 +216,6 @@ void Form1::describeForScreenReaders()
             const ControlDescription& c = kForm1Controls[i];
             properties->SetHwndPropStr(controls_[i], static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, PROPID_ACC_NAME,
                                        wideOf(c.accessibleName).c_str());
-            if (isKey(c.kind)) {
-                properties->SetHwndPropStr(controls_[i], static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,
-                                           PROPID_ACC_DESCRIPTION, wideOf(c.caption).c_str());
-            }
         }
         VARIANT polite{};
         polite.vt = VT_I4;

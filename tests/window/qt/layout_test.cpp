@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -106,13 +107,25 @@ TEST(Layout, IconAndSpokenNames)
     EXPECT_TRUE(sizes.contains(QSize(16, 16)));
     EXPECT_TRUE(sizes.contains(QSize(32, 32)));
     const std::vector<std::pair<const char*, const char*>> names = {
-        {"txt_Text1", "Variable 1"}, {"txt_Text5", "Operator"},     {"txt_Text3", "Resultat"},
-        {"cm_Command16", "Minus"},   {"cm_Command100", "Quadrat"},  {"cm_Command120", "Speichern"},
-        {"cm_Command130", "Speicher abrufen"}, {"cm_Command200", "Schritt zurück"}, {"cm_Command710", "Sinus"},
+        {"txt_Text1", "Variable 1"}, {"txt_Text5", "Operator"}, {"txt_Text3", "Resultat"},
+        {"cm_Command7", "7"}, {"cm_Command16", "Minus"}, {"cm_Command12", "Punkt, Dezimalpunkt"},
+        {"cm_Command120", "R > M, Speichern"}, {"cm_Command200", "Schritt zurück"}, {"cm_Command20", "Exit"},
         {"Label4", "ist gleich"}, {"Label5", "Rechner " RECHNER_MAJOR_MINOR " – ein Taschenrechner mit Qt 6"},
     };
     for (const auto& [name, spoken] : names) {
         EXPECT_EQ(form.findChild<QWidget*>(name)->accessibleName(), QString::fromUtf8(spoken)) << name;
+    }
+    // Every key's name begins with its caption as it is read aloud, so a
+    // voice-control user finds it by what it shows: blanks run together, a
+    // lone sign by the word readers say for it.
+    const std::map<QString, QString> signs = {{"-", "Minus"}, {"+", "Plus"}, {"=", "Gleich"}, {".", "Punkt"}};
+    for (const Expected& e : kDesign) {
+        if (e.kind == 'K') {
+            const QString caption = QString::fromUtf8(e.caption).simplified();
+            const QString read = signs.contains(caption) ? signs.at(caption) : caption;
+            const QString name = form.findChild<QWidget*>(e.name)->accessibleName();
+            EXPECT_TRUE(name.startsWith(read)) << e.name << " is named " << name.toStdString();
+        }
     }
 }
 
@@ -130,7 +143,7 @@ TEST(Layout, ScreenReadersSeeAFrameLabelledFieldsAndKeyCaptions)
     }
     for (auto* key : form.findChildren<QPushButton*>()) {
         QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(key);
-        EXPECT_EQ(spoken->text(QAccessible::Description), key->text()) << key->objectName().toStdString();
+        EXPECT_EQ(spoken->text(QAccessible::Description), "") << key->objectName();   // none that repeats the name
         EXPECT_EQ(spoken->actionInterface()->localizedActionName(QAccessibleActionInterface::pressAction()),
                   "Drücken");
     }
