@@ -1,5 +1,8 @@
 """Opens the installed rechner, whose window's class on X11 must be its
-desktop entry's StartupWMClass, presses 7, +, 5 and = in it through the
+desktop entry's StartupWMClass and whose size must be the design's: its
+fonts, as the package's dependencies bring them (Arial's metric twin for the
+keys and fields, a proportional sans serif for the rest), fit every caption
+without the window growing. Then presses 7, +, 5 and = in it through the
 accessibility bus (AT-SPI) and reads "Resultat" back: it must be 12. Then opens that
 field's context menu with a right click, which holds Qt's own texts: they
 must be German, as the package's dependencies make them. Each step waits for
@@ -29,7 +32,19 @@ try:
     got = subprocess.run(["xprop", "-name", "Form1", "WM_CLASS"], capture_output=True, text=True).stdout.strip()
     if not got.endswith(f', "{wm_class}"'):
         fail(f"the window's class on X11 is {got!r}, not the desktop entry's StartupWMClass {wm_class}")
-    for key in ("Sieben", "Plus", "Fünf", "Gleich"):
+    bus.step = "the window's fonts"
+    fonts = {pattern: subprocess.run(["fc-match", "-f", "%{family[0]} (spacing %{spacing:-0})", pattern],
+                                     capture_output=True, text=True, check=True).stdout
+             for pattern in ("Arial", "Sans Serif")}
+    if fonts["Arial"] != "Liberation Sans (spacing 0)" or not fonts["Sans Serif"].endswith("(spacing 0)"):
+        fail(f"Arial is {fonts['Arial']} and the default sans serif is {fonts['Sans Serif']};"
+             " expected Liberation Sans and a proportional font")
+    window = subprocess.run(["xwininfo", "-name", "Form1"], capture_output=True, text=True).stdout
+    size = [line.split(":")[1].strip() for line in window.splitlines() if line.strip().startswith(("Width", "Height"))]
+    if size != ["548", "506"]:
+        fail(f"the window is {' x '.join(size)} pixels, not the design's 548 x 506: a caption did not fit its font"
+             f" ({fonts['Sans Serif']})")
+    for key in ("7", "Plus", "5", "Gleich"):
         bus.step = f"press {key}"
         button = wait_until(lambda: named(form, key), f"the key {key}")
         if not Atspi.Action.do_action(button, 0):
