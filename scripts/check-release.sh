@@ -51,7 +51,7 @@ for f in bin/rechner share/applications/org.rechner.Rechner.desktop \
          share/icons/hicolor/32x32/apps/org.rechner.Rechner.png \
          share/icons/hicolor/scalable/apps/org.rechner.Rechner.svg \
          share/man/man1/rechner.1.gz share/doc/rechner/copyright share/doc/rechner/changelog.Debian.gz \
-         share/doc/rechner/NEWS.gz; do
+         share/doc/rechner/NEWS.gz share/doc/rechner/Barrierefreiheit.txt.gz; do
   [ -s "$root/usr/$f" ] || fail "not in the package: /usr/$f"
 done
 [ -x "$binary" ] || fail "the packaged rechner is not executable"

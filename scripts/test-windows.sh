@@ -29,9 +29,9 @@ new_version=$(basename "$new_setup" -setup.exe) new_version=${new_version#rechne
 
 package=rechner-$version-windows-x64
 contents=$(cmake -E tar tf "$release/$package.zip" | LC_ALL=C sort | tr '\n' ' ')
-[ "$contents" = "$package/ $package/COPYING.txt $package/LIESMICH.txt $package/rechner.exe " ] \
+[ "$contents" = "$package/ $package/Barrierefreiheit.txt $package/COPYING.txt $package/LIESMICH.txt $package/rechner.exe " ] \
   || fail "the zip holds: $contents"
-echo "test-windows: $package.zip holds rechner.exe, COPYING.txt and LIESMICH.txt"
+echo "test-windows: $package.zip holds rechner.exe, COPYING.txt, LIESMICH.txt and Barrierefreiheit.txt"
 
 # As a security review reads it: ASLR (64-bit), NX and terminal-server
 # awareness, libssp's stack protector and fortified calls, and imports of
@@ -114,7 +114,9 @@ echo "test-windows: the release's rechner.exe ran no foreign click and loaded no
     [ "$copies" = "./$path/rechner.exe " ] || fail "$step: rechner.exe should be in $folder alone, but is in: $copies"
     unix="$drive/$path"
     cmp -s "$unix/rechner.exe" "$work/rechner-$version-windows-x64/rechner.exe" || fail "$step: $folder holds another rechner.exe than $version's"
-    [ -f "$unix/COPYING.txt" ] && [ -f "$unix/uninstall.exe" ] || fail "$step: $folder lacks COPYING.txt or uninstall.exe"
+    for file in COPYING.txt Barrierefreiheit.txt uninstall.exe; do
+      [ -f "$unix/$file" ] || fail "$step: $folder lacks $file"
+    done
     [ -f "$link" ] || fail "$step: no Start-menu entry"
     registered=$(wine reg query "$key" | tr -d '\r')
     for value in "DisplayName    REG_SZ    Rechner" "DisplayVersion    REG_SZ    $version" \
@@ -122,7 +124,7 @@ echo "test-windows: the release's rechner.exe ran no foreign click and loaded no
                  "UninstallString    REG_SZ    \"$folder\\uninstall.exe\"" \
                  "QuietUninstallString    REG_SZ    \"$folder\\uninstall.exe\" /S" \
                  "DisplayIcon    REG_SZ    $folder\\rechner.exe,0" \
-                 "EstimatedSize    REG_DWORD    $(printf %#x $(( ($(cat "$unix"/{rechner.exe,COPYING.txt,uninstall.exe} | wc -c) + 1023) / 1024 )))"; do
+                 "EstimatedSize    REG_DWORD    $(printf %#x $(( ($(cat "$unix"/{rechner.exe,COPYING.txt,Barrierefreiheit.txt,uninstall.exe} | wc -c) + 1023) / 1024 )))"; do
       grep -qF -- "$value" <<<"$registered" || fail "$step: not registered under Apps: $value (registered: $registered)"
     done
   }

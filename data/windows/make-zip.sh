@@ -8,9 +8,11 @@
 set -eu
 zip=$1 folder=$2
 chmod 0755 "$folder" "$folder/rechner.exe"
-chmod 0644 "$folder/COPYING.txt" "$folder/LIESMICH.txt"
+chmod 0644 "$folder/Barrierefreiheit.txt" "$folder/COPYING.txt" "$folder/LIESMICH.txt"
 if [ -n "${SOURCE_DATE_EPOCH:-}" ]; then
-  touch -d "@$SOURCE_DATE_EPOCH" "$folder" "$folder/rechner.exe" "$folder/COPYING.txt" "$folder/LIESMICH.txt"
+  touch -d "@$SOURCE_DATE_EPOCH" "$folder" "$folder/rechner.exe" "$folder/Barrierefreiheit.txt" "$folder/COPYING.txt" \
+    "$folder/LIESMICH.txt"
 fi
 rm -f "$zip"
-TZ=UTC zip -X -q "$zip" "$folder/" "$folder/COPYING.txt" "$folder/LIESMICH.txt" "$folder/rechner.exe"
+TZ=UTC zip -X -q "$zip" "$folder/" "$folder/Barrierefreiheit.txt" "$folder/COPYING.txt" "$folder/LIESMICH.txt" \
+  "$folder/rechner.exe"

@@ -23,7 +23,7 @@
 ; makensis -DVERSION=x.y.z -DPUBLISHER=... -DHOMEPAGE=... -DPRODUCT_CODE=...
 ;   -DRUNNING=n -DINSTALLER_RUNNING=n -DFOLDER_REFUSED=n (project.conf's)
 ;   [-DSIGN=<command>]
-;   -DFILES=<folder with rechner.exe, COPYING.txt, rechner.ico> -DOUTFILE=<setup.exe>
+;   -DFILES=<folder with rechner.exe, COPYING.txt, Barrierefreiheit.txt, rechner.ico> -DOUTFILE=<setup.exe>
 ; With SIGN, "COMMAND NAME FILE" signs the uninstaller before it is packed
 ; and the installer once it is written.
 Unicode true
@@ -136,6 +136,7 @@ Function FolderIsFree
     ${AndIf} $2 != ".."
     ${AndIf} $2 != "rechner.exe"
     ${AndIf} $2 != "COPYING.txt"
+    ${AndIf} $2 != "Barrierefreiheit.txt"
     ${AndIf} $2 != "uninstall.exe"
       StrCpy $0 0
     ${EndIf}
@@ -192,6 +193,7 @@ Function SecureFolder
   !insertmacro SECURE '"$INSTDIR" /setowner *S-1-5-32-544 /T /C /Q'
   !insertmacro RESET rechner.exe
   !insertmacro RESET COPYING.txt
+  !insertmacro RESET Barrierefreiheit.txt
   !insertmacro RESET uninstall.exe
 FunctionEnd
 
@@ -236,12 +238,14 @@ Section
   ; Over an older or the same version the files are replaced.
   File "${FILES}\rechner.exe"
   File "${FILES}\COPYING.txt"
+  File "${FILES}\Barrierefreiheit.txt"
   WriteUninstaller "$INSTDIR\uninstall.exe"
   ; Moved to a folder chosen anew: the earlier copy goes.
   ${If} $Earlier != ""
   ${AndIf} $Earlier != $INSTDIR
     Delete "$Earlier\rechner.exe"
     Delete "$Earlier\COPYING.txt"
+    Delete "$Earlier\Barrierefreiheit.txt"
     Delete "$Earlier\uninstall.exe"
     RMDir "$Earlier"
   ${EndIf}
@@ -261,6 +265,7 @@ Section
   StrCpy $3 1023
   !insertmacro ADD_SIZE rechner.exe
   !insertmacro ADD_SIZE COPYING.txt
+  !insertmacro ADD_SIZE Barrierefreiheit.txt
   !insertmacro ADD_SIZE uninstall.exe
   IntOp $3 $3 / 1024
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" $3
@@ -276,6 +281,7 @@ Section "Uninstall"
   Delete "$SMPROGRAMS\Rechner.lnk"
   Delete "$INSTDIR\rechner.exe"
   Delete "$INSTDIR\COPYING.txt"
+  Delete "$INSTDIR\Barrierefreiheit.txt"
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"
   DeleteRegKey HKLM "${UNINSTALL_KEY}"
