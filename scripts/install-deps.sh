@@ -20,7 +20,8 @@ case "${1:-run}" in
     # Every check: analysers and fuzzer, the package's checks (hardening,
     # lintian, autopkgtest, piuparts, AppStream's composer with the SVG
     # loader), X11 and Wayland, Orca with its speech and bus, throwaway keys
-    # and a PKCS#11 token, reprotest, and the desktops the layout is tried on.
+    # and a PKCS#11 token, reprotest, the desktops the layout is tried on and
+    # the settings portal with its GNOME backend.
     build_deps=all
     packages+=(clang libclang-rt-dev clang-tidy cppcheck
                binutils file desktop-file-utils appstream appstream-compose librsvg2-common
@@ -31,7 +32,8 @@ case "${1:-run}" in
                xz-utils faketime "${windows[@]}" googletest x11-xkb-utils
                gnupg osslsigncode openssl python3-yaml softhsm2 gnutls-bin libengine-pkcs11-openssl
                diffoscope-minimal reprotest
-               qt6-gtk-platformtheme qt6ct fonts-cantarell fonts-noto-core)
+               qt6-gtk-platformtheme qt6ct fonts-cantarell fonts-noto-core
+               xdg-desktop-portal-gnome libglib2.0-bin dconf-gsettings-backend gsettings-desktop-schemas)
     # Wine runs the Windows tests (not every release has it); Qt 6's KDE
     # platform theme (Debian 12's plasma-integration is Qt 5's).
     optional=(wine wine64 "plasma-integration>=6") ;;

@@ -16,6 +16,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -25,6 +26,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -338,25 +340,36 @@ TEST(Contrast, TheFocusRingInEveryLookAndHighContrastsTextAndBoundaries)
     }
 }
 
-// Under a settings portal of the tests' (RECHNER_TEST_PORTAL names the
-// desktop it answers as): the window takes the high contrast, or the larger
-// text (laid out anew), when the answer comes, and the desktop's look and
-// size when the setting is switched off while it runs, also when it is
-// switched back and forth.
+// Beside a settings portal (RECHNER_TEST_PORTAL names the desktop it
+// answers as; with RECHNER_TEST_SETTINGS=gsettings it is the release's own,
+// and the test changes GNOME's settings through gsettings): the window takes
+// the high contrast, or the larger text (laid out anew), when the answer
+// comes, and the desktop's look and size when the setting is switched off
+// while it runs, also when it is switched back and forth.
 TEST(Desktop, PreferencesAreFollowedAsTheyChange)
 {
     const QString look = qEnvironmentVariable("RECHNER_TEST_PORTAL");
-    if (look.isEmpty()) GTEST_SKIP() << "run beside the tests' settings portal (tests/CMakeLists.txt)";
+    if (look.isEmpty()) GTEST_SKIP() << "run beside a settings portal (tests/CMakeLists.txt)";
+    const bool gsettings = qEnvironmentVariable("RECHNER_TEST_SETTINGS") == "gsettings";
     const double points = QFontDatabase::systemFont(QFontDatabase::GeneralFont).pointSizeF();
     Form1 form;
     form.show();
     const int designed = rechner::scaledPixels(rechner::testing::kClientWidth, 96);
-    const auto asked = [&] {   // the larger text needs a larger window: laid out anew
-        return look == "gnome-large" ? form.width() > designed
-                                     : QApplication::palette().color(QPalette::Window) == QColor(Qt::white);
+    const std::function<bool()> larger = [&] { return form.width() > designed; };   // laid out anew
+    const std::function<bool()> contrast = [] {
+        return QApplication::palette().color(QPalette::Window) == QColor(Qt::white);
     };
+    const bool large = look == "gnome-large";
+    const std::function<bool()>& asked = large ? larger : contrast;
     EXPECT_TRUE(QTest::qWaitFor(asked, 60000)) << look.toStdString() << ": what the portal asks did not arrive";
-    const auto set = [](const char* group, const char* key, const QVariant& value) {
+    const auto set = [gsettings](const char* group, const char* key, const QVariant& value) {
+        if (gsettings) {
+            const QString text = value.typeId() == QMetaType::Bool ? (value.toBool() ? "true" : "false")
+                                 : value.typeId() == QMetaType::QString ? "'" + value.toString() + "'"
+                                                                        : value.toString();
+            ASSERT_EQ(QProcess::execute("gsettings", {"set", group, key, text}), 0) << group << " " << key;
+            return;
+        }
         QDBusMessage call = QDBusMessage::createMethodCall("org.freedesktop.portal.Desktop", "/org/freedesktop/portal/desktop",
                                                            "org.rechner.TestPortal", "Set");
         call << QString(group) << QString(key) << QVariant::fromValue(QDBusVariant(value));
@@ -367,14 +380,23 @@ TEST(Desktop, PreferencesAreFollowedAsTheyChange)
         set("org.gnome.desktop.interface", "gtk-theme", QString("Adwaita"));
     } else if (look == "gnome-switch") {
         set("org.gnome.desktop.a11y.interface", "high-contrast", false);
-    } else if (look == "gnome-large") {
+    } else if (large) {
         for (const double factor : {1.0, 1.5, 1.0}) set("org.gnome.desktop.interface", "text-scaling-factor", factor);
     } else {
-        for (const uint contrast : {0U, 1U, 0U}) set("org.freedesktop.appearance", "contrast", contrast);
+        for (const uint on : {0U, 1U, 0U}) set("org.freedesktop.appearance", "contrast", on);
     }
     EXPECT_TRUE(QTest::qWaitFor([&] { return !asked(); }, 60000)) << look.toStdString() << ": not switched off";
-    set("org.freedesktop.appearance", "color-scheme", 0U);   // a round trip: every change before it has come
-    QApplication::processEvents();
+    // The other preference, switched on last: once it has come, so has
+    // every change before it, and the first must be off.
+    if (large) {
+        set("org.gnome.desktop.a11y.interface", "high-contrast", true);
+    } else {
+        set("org.gnome.desktop.interface", "text-scaling-factor", 1.25);
+    }
+    const std::function<bool()>& other = large ? contrast : larger;
+    EXPECT_TRUE(QTest::qWaitFor(other, 60000)) << look.toStdString() << ": the other preference did not arrive";
     EXPECT_FALSE(asked()) << look.toStdString() << ": not the setting it was switched to last";
-    EXPECT_EQ(form.findChild<QWidget*>("Label1")->font().pointSizeF(), points) << look.toStdString();
+    if (large) {
+        EXPECT_EQ(form.findChild<QWidget*>("Label1")->font().pointSizeF(), points) << look.toStdString();
+    }
 }

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Runs a window test program beside the release's own settings portal and
+# its GNOME backend, on a session bus and a dconf database of their own:
+# GNOME's setting for LOOK is switched on before the program starts
+# (gnome-switch: High Contrast; gnome-large: Large Text at 1.5), and the
+# program switches settings through gsettings while it runs. The backend is
+# a GTK program and gets a virtual display; Qt itself draws offscreen.
+# Where the release's portal or its GNOME backend is not installed, the
+# program is not run, and the script exits with 77 (CTest's skip).
+# Usage: gnome-portal.sh LOOK PROGRAM [ARGUMENTS...]
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/../../../scripts/lib.sh"
+look=$1
+shift
+for program in /usr/libexec/xdg-desktop-portal /usr/libexec/xdg-desktop-portal-gnome /usr/bin/gsettings; do
+  [ -x "$program" ] || { echo "gnome-portal: skipped: no $program here (scripts/install-deps.sh test installs it)"; exit 77; }
+done
+case $look in
+  gnome-switch) setting="org.gnome.desktop.a11y.interface high-contrast true" ;;
+  gnome-large) setting="org.gnome.desktop.interface text-scaling-factor 1.5" ;;
+  *) fail "gnome-portal: no look $look" ;;
+esac
+work=$(mktemp -d)
+trap 'end_started; rm -rf "$work"' EXIT
+mkdir -m 700 "$work/config" "$work/run" "$work/data"
+start_display "$work/xvfb.log"
+# Set before the bus starts, so that the services it starts (dconf, the
+# portal and its backend) share the test's settings and desktop.
+export XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/run XDG_DATA_HOME=$work/data XDG_CURRENT_DESKTOP=GNOME
+# shellcheck disable=SC2016,SC2086
+dbus-run-session -- bash -c 'gsettings set $0 && exec "$@"' "$setting" \
+  env RECHNER_TEST_PORTAL="$look" RECHNER_TEST_SETTINGS=gsettings "$@"
