@@ -156,6 +156,11 @@ QWidget* withAccessibleFactory(QWidget* parent)
 
 } // namespace
 
+void prepareScaling()
+{
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Floor);
+}
+
 bool prepareApplication(QCoreApplication& app)
 {
     QCoreApplication::setApplicationName(QStringLiteral("rechner"));

@@ -18,6 +18,13 @@ namespace rechner {
 
 class Announcement;
 
+// Before the application is made: a screen's DPI that is not a whole
+// multiple of 96 (X11's Xft.dpi 120 for 125 %) grows the window through its
+// fonts and layout, in whole pixels, rather than by a fractional device pixel
+// ratio, at which the keys' frames lose rows of pixels. The user's
+// QT_SCALE_FACTOR_ROUNDING_POLICY still has the last word.
+void prepareScaling();
+
 // Readies the application for Form1: the name and desktop entry by which
 // desktop shells match the window to its launcher, and Qt's own texts in
 // German (context menus, accessibility actions). Returns whether the German texts were found;

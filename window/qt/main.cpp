@@ -10,6 +10,7 @@ int main(int argc, char* argv[])
     if (const int status = rechner::answerCommandLine(argc, argv, std::cout, std::cerr); status >= 0) {
         return status;
     }
+    rechner::prepareScaling();
     QApplication app(argc, argv);
     rechner::prepareApplication(app);
     rechner::Form1 form;

@@ -26,12 +26,14 @@ void drawFocusRing(QPainter& painter, const QRect& area, const QColor& colour)
     painter.fillRect(ring.right() - kRingWidth + 1, ring.top(), kRingWidth, ring.height(), colour);
 }
 
-// The high-contrast boundary of a control: one pixel, on its edge.
+// The high-contrast boundary of a control: one pixel, on its edge; filled,
+// not stroked, so that it covers its pixels whole at any device pixel ratio.
 void drawBoundary(QPainter& painter, const QRect& area, const QColor& colour)
 {
-    painter.setPen(colour);
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(area.adjusted(0, 0, -1, -1));
+    painter.fillRect(area.left(), area.top(), area.width(), 1, colour);
+    painter.fillRect(area.left(), area.bottom(), area.width(), 1, colour);
+    painter.fillRect(area.left(), area.top(), 1, area.height(), colour);
+    painter.fillRect(area.right(), area.top(), 1, area.height(), colour);
 }
 
 } // namespace

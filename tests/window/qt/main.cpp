@@ -15,6 +15,7 @@ int main(int argc, char* argv[])
     if (qEnvironmentVariableIsEmpty("RECHNER_TEST_PORTAL")) {
         qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/rechner-tests-have-no-bus");
     }
+    rechner::prepareScaling();
     QApplication app(argc, argv);
     rechner::prepareApplication(app);   // as the program does: German Qt texts
     ::testing::InitGoogleTest(&argc, argv);
