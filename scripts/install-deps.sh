@@ -44,7 +44,7 @@ case "${1:-run}" in
     packages=(dpkg-dev blhc apt-utils devscripts libdistro-info-perl file xz-utils "${windows[@]}" gnupg
               osslsigncode openssl python3 python3-yaml)
     [ -z "${RECHNER_AUTHENTICODE_PKCS11_MODULE:-}" ] || packages+=(libengine-pkcs11-openssl gnutls-bin) ;;
-  bench) packages+=(xvfb xauth libx11-dev gcc) ;;
+  bench) packages+=(xvfb xauth libx11-dev gcc dbus python3-gi) ;;
   *) echo "usage: $0 run|test|release|bench|windows" >&2; exit 2 ;;
 esac
 missing=()

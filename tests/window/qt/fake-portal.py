@@ -6,8 +6,9 @@ with its GNOME 43 backend gives GNOME's High Contrast switch: "gnome-theme",
 the theme "HighContrast" (org.gnome.desktop.interface gtk-theme), or
 "gnome-switch", the switch itself (org.gnome.desktop.a11y.interface
 high-contrast); "gnome-large", Large Text (text-scaling-factor 1.5); or
-"appearance", a newer portal's org.freedesktop.appearance contrast 1.
-ReadAll answers, SettingChanged tells each change. The tests change a
+"appearance", a newer portal's org.freedesktop.appearance contrast 1; or
+"silent", a portal that takes ReadAll and never answers (as a backend that
+hangs outside its own desktop does). ReadAll answers, SettingChanged tells each change. The tests change a
 setting through an interface of their own, org.rechner.TestPortal's
 Set(group, key, value), which no real portal has. Exits with the
 program's status.
@@ -36,9 +37,11 @@ LOOKS = {
                                                     "text-scaling-factor": GLib.Variant("d", 1.5)}},
     "appearance": {"org.freedesktop.appearance": {"color-scheme": GLib.Variant("u", 0),
                                                   "contrast": GLib.Variant("u", 1)}},
+    "silent": {},
 }
 
 settings = LOOKS[sys.argv[1]]
+unanswered = []
 program = sys.argv[2:]
 status = 1
 loop = GLib.MainLoop()
@@ -51,7 +54,9 @@ def wanted(group, patterns):
 
 
 def call(_bus, _sender, _path, interface, method, parameters, invocation):
-    if method == "ReadAll":
+    if method == "ReadAll" and sys.argv[1] == "silent":
+        unanswered.append(invocation)   # kept, so that no error answers for it either
+    elif method == "ReadAll":
         (patterns,) = parameters.unpack()
         answer = {group: values for group, values in settings.items() if wanted(group, patterns)}
         invocation.return_value(GLib.Variant.new_tuple(GLib.Variant("a{sa{sv}}", answer)))
