@@ -41,17 +41,20 @@ enum class Contrast : std::uint8_t { Desktop, High };
 // waiting where there is a session bus and then heard as it changes: the
 // appearance's contrast, GNOME's High Contrast switch and its theme
 // "HighContrast" (GNOME 43 says it so); high contrast where any says so,
-// applied with useContrast. Text size: GNOME's text-scaling-factor grows
+// applied with useContrast, and the appearance's colour scheme, a dark look
+// where it prefers one (Plasma 5 and GNOME 43 say so there, while Qt 6's
+// theme keeps light colours). Text size: GNOME's text-scaling-factor grows
 // the application's font by that factor, except on X11, where it arrives as
 // the screen's font DPI already; the window lays itself out anew.
 void followDesktop(QCoreApplication& app);
 
 // Draws windows in that contrast from now on (prepareApplication sets the
-// desktop's). High contrast: white on black where the desktop's colours are
-// dark, black on white where they are light, every key and field with a
-// boundary in its text colour; back to Contrast::Desktop, the desktop's
-// colours are back.
-void useContrast(Contrast contrast);
+// desktop's), over a dark look where `dark` (the desktop prefers one): in
+// dark colours of Rechner's own if the desktop's are light. High contrast:
+// white on black where the look is dark, black on white where it is light,
+// every key and field with a boundary in its text colour; back to
+// Contrast::Desktop without `dark`, the desktop's colours are back.
+void useContrast(Contrast contrast, bool dark = false);
 
 // The calculator's only window, made of Qt's line edits, push buttons and
 // labels; its screen-reader description is installed when the first one is

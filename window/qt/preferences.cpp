@@ -1,5 +1,5 @@
-// The desktop's preferences (contrast, text size), followed while Rechner
-// runs, and the high-contrast look.
+// The desktop's preferences (contrast, dark, text size), followed while
+// Rechner runs, and the high-contrast and dark looks.
 
 #include "window/qt/preferences.hpp"
 #include "window/qt/form1.hpp"
@@ -37,6 +37,24 @@ QPalette highContrastPalette(bool dark)
     palette.setColor(QPalette::PlaceholderText, ink);
     palette.setColor(QPalette::ToolTipBase, face);
     palette.setColor(QPalette::ToolTipText, ink);
+    return palette;
+}
+
+// A dark look for a desktop that prefers one but whose palette is light:
+// Fusion's dark colours, text 11:1 on the window.
+QPalette darkPalette()
+{
+    const QColor window(0x35, 0x35, 0x35);
+    const QColor text(0xf0, 0xf0, 0xf0);
+    QPalette palette(text, QColor(0x3c, 0x3c, 0x3c), QColor(0x50, 0x50, 0x50), QColor(0x20, 0x20, 0x20),
+                     QColor(0x28, 0x28, 0x28), text, text, QColor(0x2a, 0x2a, 0x2a), window);
+    palette.setColor(QPalette::ButtonText, text);
+    palette.setColor(QPalette::Highlight, QColor(0x30, 0x8c, 0xc6));
+    palette.setColor(QPalette::HighlightedText, Qt::white);
+    palette.setColor(QPalette::PlaceholderText, QColor(0xa0, 0xa0, 0xa0));
+    palette.setColor(QPalette::Disabled, QPalette::Text, QColor(0x9d, 0x9d, 0x9d));
+    palette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x9d, 0x9d, 0x9d));
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x9d, 0x9d, 0x9d));
     return palette;
 }
 
@@ -106,6 +124,10 @@ void DesktopPreferences::settingChanged(const QDBusMessage& signal)
 void DesktopPreferences::take(const QString& group, const QString& key, const QVariant& value)
 {
     high_.insert(group + u' ' + key, asksHighContrast(group, key, plain(value)));
+    if (group == QLatin1String("org.freedesktop.appearance") && key == QLatin1String("color-scheme")) {
+        const QVariant scheme = plain(value);
+        dark_ = scheme.typeId() == QMetaType::UInt && scheme.toUInt() == 1;   // 1: prefers dark
+    }
     if (group == QLatin1String("org.gnome.desktop.interface") && key == QLatin1String("text-scaling-factor")) {
         const QVariant factor = plain(value);
         // GNOME offers 0.5 to 3; anything else, or another type, is not a text size.
@@ -145,7 +167,7 @@ void DesktopPreferences::apply()
     for (const bool says : std::as_const(high_)) {
         high = high || says;
     }
-    useContrast(high ? Contrast::High : Contrast::Desktop);
+    useContrast(high ? Contrast::High : Contrast::Desktop, dark_);
     // On X11 the text size arrives as the screen's font DPI (Xft.dpi) already.
     if (QGuiApplication::platformName() != QLatin1String("xcb")) {
         QFont font = font_;
@@ -165,18 +187,25 @@ void followDesktop(QCoreApplication& app)
     new DesktopPreferences(&app);
 }
 
-void useContrast(Contrast contrast)
+void useContrast(Contrast contrast, bool dark)
 {
-    static QPalette desktops;   // the desktop's own, kept while high contrast is on
-    static bool on = false;
-    const bool high = contrast == Contrast::High;
-    if (high && !on) {
+    static QPalette desktops;   // the desktop's own, kept while a look of Rechner's is on
+    static bool ours = false;
+    if (!ours) {
         desktops = QApplication::palette();
-        QApplication::setPalette(highContrastPalette(desktops.color(QPalette::Window).lightness() < 128));
-    } else if (!high && on) {
-        QApplication::setPalette(desktops);
     }
-    on = high;
+    const bool high = contrast == Contrast::High;
+    const bool desktopDark = desktops.color(QPalette::Window).lightness() < 128;
+    QPalette palette = desktops;
+    if (high) {
+        palette = highContrastPalette(desktopDark || dark);
+    } else if (dark && !desktopDark) {
+        palette = darkPalette();
+    }
+    ours = high || (dark && !desktopDark);
+    if (palette != QApplication::palette()) {
+        QApplication::setPalette(palette);
+    }
     setHighContrastLook(high);
 }
 

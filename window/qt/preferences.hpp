@@ -10,7 +10,7 @@ class QDBusPendingCallWatcher;
 
 namespace rechner {
 
-// What the desktop says of contrast and text size, from each source,
+// What the desktop says of contrast, dark and text size, from each source,
 // applied whenever one changes (followDesktop). The portal is asked once
 // without waiting; its SettingChanged signals are heard from before the
 // question, and a setting a signal gave is newer than the answer, which
@@ -33,6 +33,7 @@ private:
     QSet<QString> heard_;         // the settings a signal gave
     QFont font_;                  // the application's font before any text size of the desktop's
     double textScale_ = 1.0;
+    bool dark_ = false;           // whether the portal's colour scheme prefers dark
 };
 
 } // namespace rechner

@@ -6,7 +6,9 @@ with its GNOME 43 backend gives GNOME's High Contrast switch: "gnome-theme",
 the theme "HighContrast" (org.gnome.desktop.interface gtk-theme), or
 "gnome-switch", the switch itself (org.gnome.desktop.a11y.interface
 high-contrast); "gnome-large", Large Text (text-scaling-factor 1.5); or
-"appearance", a newer portal's org.freedesktop.appearance contrast 1; or
+"appearance", a newer portal's org.freedesktop.appearance contrast 1;
+"dark", a colour scheme that prefers dark (color-scheme 1, as Plasma 5's
+portal gives a dark colour scheme to programs its Qt 6 has no theme for); or
 "silent", a portal that takes ReadAll and never answers (as a backend that
 hangs outside its own desktop does). ReadAll answers, SettingChanged tells each change. The tests change a
 setting through an interface of their own, org.rechner.TestPortal's
@@ -37,6 +39,7 @@ LOOKS = {
                                                     "text-scaling-factor": GLib.Variant("d", 1.5)}},
     "appearance": {"org.freedesktop.appearance": {"color-scheme": GLib.Variant("u", 0),
                                                   "contrast": GLib.Variant("u", 1)}},
+    "dark": {"org.freedesktop.appearance": {"color-scheme": GLib.Variant("u", 1)}},
     "silent": {},
 }
 

@@ -2,9 +2,10 @@
 # Runs a window test program beside the release's own settings portal and
 # its GNOME backend, on a session bus and a dconf database of their own:
 # GNOME's setting for LOOK is switched on before the program starts
-# (gnome-switch: High Contrast; gnome-large: Large Text at 1.5), and the
-# program switches settings through gsettings while it runs. The backend is
-# a GTK program and gets a virtual display; Qt itself draws offscreen.
+# (gnome-switch: High Contrast; gnome-large: Large Text at 1.5; gnome-dark:
+# the dark style), and the program switches settings through gsettings while
+# it runs. The backend is a GTK program and gets a virtual display; Qt
+# itself draws offscreen.
 # Where the release's portal or its GNOME backend is not installed, the
 # program is not run, and the script exits with 77 (CTest's skip).
 # Usage: gnome-portal.sh LOOK PROGRAM [ARGUMENTS...]
@@ -19,6 +20,7 @@ done
 case $look in
   gnome-switch) setting="org.gnome.desktop.a11y.interface high-contrast true" ;;
   gnome-large) setting="org.gnome.desktop.interface text-scaling-factor 1.5" ;;
+  gnome-dark) setting="org.gnome.desktop.interface color-scheme prefer-dark" ;;
   *) fail "gnome-portal: no look $look" ;;
 esac
 work=$(mktemp -d)

@@ -252,14 +252,19 @@ struct Look {
     const char* name;
     QPalette desktop;
     bool high;
+    bool dark = false;   // the desktop prefers a dark look
 };
 
 std::vector<Look> looks()
 {
     const QPalette light = QApplication::style()->standardPalette();
     const QPalette dark(QColor(0x35, 0x35, 0x35));
-    return {{"light", light, false}, {"dark", dark, false}, {"high contrast on light", light, true},
-            {"high contrast on dark", dark, true}};
+    return {{"light", light, false},
+            {"dark", dark, false},
+            {"dark by preference on light", light, false, true},
+            {"high contrast on light", light, true},
+            {"high contrast on dark", dark, true},
+            {"high contrast by a dark preference on light", light, true, true}};
 }
 
 struct DesktopLookAfterwards {
@@ -279,20 +284,23 @@ struct DesktopLookAfterwards {
 // unfocused, and the ring's inner pixel 3:1 against the one inside it. In
 // high contrast, also every caption at least 7:1 against its control's
 // face (measured inside the edge and ring), on a face as dark as the
-// desktop's look, and each key's and field's edge at least 3:1 against the
-// window around it.
+// desktop's look (or dark, where the desktop prefers dark), and each key's
+// and field's edge at least 3:1 against the window around it. A dark
+// preference over a light desktop gives a dark window.
 TEST(Contrast, TheFocusRingInEveryLookAndHighContrastsTextAndBoundaries)
 {
     const DesktopLookAfterwards restore;
     for (const Look& look : looks()) {
         rechner::useContrast(rechner::Contrast::Desktop);
         QApplication::setPalette(look.desktop);
-        if (look.high) rechner::useContrast(rechner::Contrast::High);
+        rechner::useContrast(look.high ? rechner::Contrast::High : rechner::Contrast::Desktop, look.dark);
         Form1 form;
         form.show();
         form.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&form)) << look.name;
         for (auto* field : form.findChildren<QLineEdit*>()) field->setText("12");   // the caret clear of the ring
+        const bool dark = look.dark || look.desktop.color(QPalette::Window).lightness() < 128;
+        EXPECT_EQ(form.palette().color(QPalette::Window).lightness() < 128, dark) << look.name;
         if (look.high) {
             const QColor around = form.grab().toImage().pixelColor(2, 2);
             for (const Expected& e : kDesign) {
@@ -303,7 +311,7 @@ TEST(Contrast, TheFocusRingInEveryLookAndHighContrastsTextAndBoundaries)
                     [&image](int x, int y) { return image.pixel(x, y) & 0xffffffU; });
                 const QColor face(ink.face);
                 EXPECT_GE(ink.contrast, 7.0) << look.name << ": " << e.name << " on " << face.name().toStdString();
-                EXPECT_EQ(face.lightness() < 128, look.desktop.color(QPalette::Window).lightness() < 128)
+                EXPECT_EQ(face.lightness() < 128, dark)
                     << look.name << ": " << e.name << " on " << face.name().toStdString();
                 if (e.kind == 'L') continue;
                 const QColor edge = image.pixelColor(image.width() / 2, 0);
@@ -343,13 +351,30 @@ TEST(Contrast, TheFocusRingInEveryLookAndHighContrastsTextAndBoundaries)
 // Beside a settings portal (RECHNER_TEST_PORTAL names the desktop it
 // answers as; with RECHNER_TEST_SETTINGS=gsettings it is the release's own,
 // and the test changes GNOME's settings through gsettings): the window takes
-// the high contrast, or the larger text (laid out anew), when the answer
-// comes, and the desktop's look and size when the setting is switched off
-// while it runs, also when it is switched back and forth.
+// the high contrast, the dark look or the larger text (laid out anew) when
+// the answer comes, and the desktop's look and size when the setting is
+// switched off while it runs, also when it is switched back and forth.
 TEST(Desktop, PreferencesAreFollowedAsTheyChange)
 {
     const QString look = qEnvironmentVariable("RECHNER_TEST_PORTAL");
     if (look.isEmpty()) GTEST_SKIP() << "run beside a settings portal (tests/CMakeLists.txt)";
+    struct Switching {
+        const char* look;
+        const char* group;
+        const char* key;
+        QVariantList values;   // switched to in turn, the last one off
+    };
+    const std::vector<Switching> table = {
+        {"gnome-theme", "org.gnome.desktop.interface", "gtk-theme", {QString("Adwaita")}},
+        {"gnome-switch", "org.gnome.desktop.a11y.interface", "high-contrast", {false, true, false}},
+        {"gnome-large", "org.gnome.desktop.interface", "text-scaling-factor", {1.0, 1.5, 1.0}},
+        {"gnome-dark", "org.gnome.desktop.interface", "color-scheme", {QString("default"), QString("prefer-dark"),
+                                                                        QString("default")}},
+        {"appearance", "org.freedesktop.appearance", "contrast", {0U, 1U, 0U}},
+        {"dark", "org.freedesktop.appearance", "color-scheme", {0U, 1U, 0U}},
+    };
+    const auto row = std::find_if(table.begin(), table.end(), [&](const Switching& s) { return look == s.look; });
+    ASSERT_NE(row, table.end()) << look.toStdString() << ": no such look";
     const bool gsettings = qEnvironmentVariable("RECHNER_TEST_SETTINGS") == "gsettings";
     const double points = QFontDatabase::systemFont(QFontDatabase::GeneralFont).pointSizeF();
     Form1 form;
@@ -359,8 +384,9 @@ TEST(Desktop, PreferencesAreFollowedAsTheyChange)
     const std::function<bool()> contrast = [] {
         return QApplication::palette().color(QPalette::Window) == QColor(Qt::white);
     };
+    const std::function<bool()> dark = [] { return QApplication::palette().color(QPalette::Window).lightness() < 128; };
     const bool large = look == "gnome-large";
-    const std::function<bool()>& asked = large ? larger : contrast;
+    const std::function<bool()>& asked = large ? larger : look.endsWith("dark") ? dark : contrast;
     EXPECT_TRUE(QTest::qWaitFor(asked, 60000)) << look.toStdString() << ": what the portal asks did not arrive";
     const auto set = [gsettings](const char* group, const char* key, const QVariant& value) {
         if (gsettings) {
@@ -376,15 +402,7 @@ TEST(Desktop, PreferencesAreFollowedAsTheyChange)
         const QDBusMessage reply = QDBusConnection::sessionBus().call(call);
         ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
     };
-    if (look == "gnome-theme") {
-        set("org.gnome.desktop.interface", "gtk-theme", QString("Adwaita"));
-    } else if (look == "gnome-switch") {
-        set("org.gnome.desktop.a11y.interface", "high-contrast", false);
-    } else if (large) {
-        for (const double factor : {1.0, 1.5, 1.0}) set("org.gnome.desktop.interface", "text-scaling-factor", factor);
-    } else {
-        for (const uint on : {0U, 1U, 0U}) set("org.freedesktop.appearance", "contrast", on);
-    }
+    for (const QVariant& value : row->values) set(row->group, row->key, value);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !asked(); }, 60000)) << look.toStdString() << ": not switched off";
     // The other preference, switched on last: once it has come, so has
     // every change before it, and the first must be off.
