@@ -180,6 +180,11 @@ TEST(Layout, EveryCaptionWholeAndEveryControlInside)
             EXPECT_EQ(form.font().pointSize(), points) << "the desktop's font size did not reach the window";
         }
     }
+    // A dark desktop's colours (a row named ...-dark) are the window's.
+    if (qEnvironmentVariable("RECHNER_TEST_DESKTOP").endsWith("-dark")) {
+        EXPECT_LT(form.palette().color(QPalette::Window).lightness(), 128)
+            << "the desktop's dark colours did not reach the window";
+    }
     for (const Expected& e : kDesign) {
         auto* widget = form.findChild<QWidget*>(QString::fromUtf8(e.name));
         const QString caption = captionOf(widget);
