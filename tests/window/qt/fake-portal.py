@@ -1,19 +1,16 @@
 #!/usr/bin/env python3
 """Runs a program beside a settings portal on the session bus (start it under
-dbus-run-session) that answers as xdg-desktop-portal answers, for a desktop
-in high contrast or with Large Text. LOOK is how Debian 12's portal 1.16
-with its GNOME 43 backend gives GNOME's High Contrast switch: "gnome-theme",
-the theme "HighContrast" (org.gnome.desktop.interface gtk-theme), or
-"gnome-switch", the switch itself (org.gnome.desktop.a11y.interface
-high-contrast); "gnome-large", Large Text (text-scaling-factor 1.5); or
-"appearance", a newer portal's org.freedesktop.appearance contrast 1;
-"dark", a colour scheme that prefers dark (color-scheme 1, as Plasma 5's
-portal gives a dark colour scheme to programs its Qt 6 has no theme for); or
-"silent", a portal that takes ReadAll and never answers (as a backend that
-hangs outside its own desktop does). ReadAll answers, SettingChanged tells each change. The tests change a
-setting through an interface of their own, org.rechner.TestPortal's
-Set(group, key, value), which no real portal has. Exits with the
-program's status.
+dbus-run-session) that answers as xdg-desktop-portal answers, for what no
+portal installed with the tests answers (GNOME's settings are the real
+portal's: gnome-portal.sh). LOOK is "appearance", a newer portal's
+org.freedesktop.appearance contrast 1 (Debian 12's has none); "dark", a
+colour scheme that prefers dark (color-scheme 1, as Plasma 5's portal gives
+a dark colour scheme to programs its Qt 6 has no theme for); or "silent", a
+portal that takes ReadAll and never answers (as a backend that hangs
+outside its own desktop does). ReadAll answers, SettingChanged tells each
+change. The tests change a setting through an interface of their own,
+org.rechner.TestPortal's Set(group, key, value), which no real portal has.
+Exits with the program's status.
 
 Usage: fake-portal.py LOOK PROGRAM [ARGUMENTS...]"""
 import subprocess
@@ -32,11 +29,6 @@ INTERFACES = """<node>
 </interface>
 </node>"""
 LOOKS = {
-    "gnome-theme": {"org.gnome.desktop.interface": {"gtk-theme": GLib.Variant("s", "HighContrast")}},
-    "gnome-switch": {"org.gnome.desktop.interface": {"gtk-theme": GLib.Variant("s", "Adwaita")},
-                     "org.gnome.desktop.a11y.interface": {"high-contrast": GLib.Variant("b", True)}},
-    "gnome-large": {"org.gnome.desktop.interface": {"gtk-theme": GLib.Variant("s", "Adwaita"),
-                                                    "text-scaling-factor": GLib.Variant("d", 1.5)}},
     "appearance": {"org.freedesktop.appearance": {"color-scheme": GLib.Variant("u", 0),
                                                   "contrast": GLib.Variant("u", 1)}},
     "dark": {"org.freedesktop.appearance": {"color-scheme": GLib.Variant("u", 1)}},

@@ -2,7 +2,8 @@
 # Runs a window test program beside the release's own settings portal and
 # its GNOME backend, on a session bus and a dconf database of their own:
 # GNOME's setting for LOOK is switched on before the program starts
-# (gnome-switch: High Contrast; gnome-large: Large Text at 1.5; gnome-dark:
+# (gnome-theme: the theme "HighContrast", as GNOME 43's X11 session sets it;
+# gnome-switch: High Contrast; gnome-large: Large Text at 1.5; gnome-dark:
 # the dark style), and the program switches settings through gsettings while
 # it runs. The backend is a GTK program and gets a virtual display; Qt
 # itself draws offscreen.
@@ -18,6 +19,7 @@ for program in /usr/libexec/xdg-desktop-portal /usr/libexec/xdg-desktop-portal-g
   [ -x "$program" ] || { echo "gnome-portal: skipped: no $program here (scripts/install-deps.sh test installs it)"; exit 77; }
 done
 case $look in
+  gnome-theme) setting="org.gnome.desktop.interface gtk-theme HighContrast" ;;
   gnome-switch) setting="org.gnome.desktop.a11y.interface high-contrast true" ;;
   gnome-large) setting="org.gnome.desktop.interface text-scaling-factor 1.5" ;;
   gnome-dark) setting="org.gnome.desktop.interface color-scheme prefer-dark" ;;
