@@ -30,8 +30,13 @@ trap 'end_started; rm -rf "$work"' EXIT
 mkdir -m 700 "$work/config" "$work/run" "$work/data"
 start_display "$work/xvfb.log"
 # Set before the bus starts, so that the services it starts (dconf, the
-# portal and its backend) share the test's settings and desktop.
+# portal and its backends) share the test's settings and desktop. The bus
+# forks away from the test's output, so that no service it starts keeps
+# that open once the test has ended.
 export XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/run XDG_DATA_HOME=$work/data XDG_CURRENT_DESKTOP=GNOME
-# shellcheck disable=SC2016,SC2086
-dbus-run-session -- bash -c 'gsettings set $0 && exec "$@"' "$setting" \
-  env RECHNER_TEST_PORTAL="$look" RECHNER_TEST_SETTINGS=gsettings "$@"
+{ read -r DBUS_SESSION_BUS_ADDRESS; read -r bus; } < <(dbus-daemon --session --fork --print-address=1 --print-pid=1)
+export DBUS_SESSION_BUS_ADDRESS
+started+=("$bus")
+# shellcheck disable=SC2086
+gsettings set $setting
+RECHNER_TEST_PORTAL=$look RECHNER_TEST_SETTINGS=gsettings "$@"
