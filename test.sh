@@ -5,20 +5,22 @@
 # signed with throwaway keys, and has reprotest rebuild it from its
 # signatures alone and compare the bytes; builds the release after it (a
 # version further); checks the release's source package and Debian package
-# (hardening, its files, lintian); listens to the package's program with
-# the screen reader Orca; then builds the Windows program and runs its
-# tests under Wine (where the Debian release has Wine), and installs,
-# updates and uninstalls the two releases' installers there.
+# (hardening, its files, lintian; with CI set, on a system to spare, also
+# the package's autopkgtest, which starts the installed program on X11 and
+# Wayland, and piuparts: the install from the first release's apt
+# repository, the upgrade to the second and the purge); listens to the
+# package's program with the screen reader Orca; then builds the Windows
+# program and runs its tests under Wine (where the Debian release has
+# Wine), and installs, updates and uninstalls the two releases' installers
+# there.
 #
-# ./test.sh --fresh-system, as scripts/fresh-debian.sh runs it in a fresh
-# root of each Debian release, runs only what can come out otherwise on
-# another release: the install, the build and the tests, the two releases
-# and their packages (with CI set also the package's autopkgtest, which
-# starts the installed program on X11 and Wayland, and piuparts: the
-# install from the first release's apt repository, the upgrade to the
-# second and the purge), the screen reader, and Wine. The static analysis,
-# the fuzzing and the reproducibility check depend on this project's code,
-# not on the release, and run once, in ./test.sh itself.
+# ./test.sh --fresh-system, as CI runs it in a fresh root of the Debian
+# releases after the first (scripts/fresh-debian.sh), runs only what can
+# come out otherwise on another release: the install, the build and the
+# tests, the two releases (signed with a throwaway OpenPGP key, unsigned
+# for Windows) and their packages, the screen reader, and Wine. The static
+# analysis, the fuzzing and the reproducibility check depend on this
+# project's code, not on the release, and run once, in Debian 12's root.
 set -euo pipefail
 cd "$(dirname "$0")"
 . scripts/lib.sh
@@ -70,8 +72,8 @@ else
   RECHNER_GPG_KEY=$(throwaway_openpgp_key "$keys/gnupg")
   export GNUPGHOME="$keys/gnupg" RECHNER_GPG_KEY
   RECHNER_RELEASE_URL=https://example.invalid/rechner/$(rechner_version) scripts/release.sh build/releases/this
-  [ -z "${CI:-}" ] || install=(--install)
 fi
+[ -z "${CI:-}" ] || install=(--install)
 scripts/next-release.sh build/releases/this build/releases/next
 scripts/check-release.sh "${install[@]}" build/releases/this build/releases/next
 scripts/check-speech.sh build/releases/this/rechner_*_amd64.deb

@@ -107,9 +107,7 @@ if $install; then
 
   # piuparts: from RELEASE's repository (its key given as the README tells
   # a user) to NEXT's package, then purged, leaving no file.
-  for r in "$release" "$next"; do
-    [ -f "$r/apt/InRelease" ] || fail "$r/apt is not signed (no InRelease): --install needs signed releases"
-  done
+  [ -f "$release/apt/InRelease" ] || fail "$release/apt is not signed (no InRelease): --install needs a signed release"
   # (By code name: piuparts takes "testing" for the one it was made in.)
   mirror=$(awk '$1 == "deb" && $3 !~ /-/ { print $2; exit }' /etc/apt/sources.list)
   suite=$(. /etc/os-release && echo "$VERSION_CODENAME")

@@ -3,10 +3,11 @@
 # trixie or testing): in a minbase root from mmdebstrap (made once, kept as a
 # tarball in $RECHNER_FRESH_CACHE, default /var/cache/rechner-fresh-debian,
 # from this machine's mirrors) it unpacks this tree's source tarball and runs
-# ./test.sh --fresh-system with a clean environment, then ./run.sh without a
-# display, which must fail with its German message. --package-build first
-# builds the package there with only what apt-get build-dep installs. Root only.
-# Usage: scripts/fresh-debian.sh [--package-build] [bookworm|trixie|testing]
+# ./test.sh with a clean environment (and ARGUMENTS, such as --fresh-system),
+# then ./run.sh without a display, which must fail with its German message.
+# --package-build first builds the package there with only what apt-get
+# build-dep installs. Root only.
+# Usage: scripts/fresh-debian.sh [--package-build] [bookworm|trixie|testing [ARGUMENTS...]]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib.sh
@@ -15,9 +16,10 @@ package_build=false
 [ "$(id -u)" -eq 0 ] || { echo "fresh-debian: braucht root (mount, chroot); bitte als root ausführen." >&2; exit 1; }
 
 release=${1:-bookworm}
+tests=("${@:2}")
 case $release in
   bookworm | trixie | testing) ;;
-  *) echo "usage: $0 [--package-build] [bookworm|trixie|testing]" >&2; exit 2 ;;
+  *) echo "usage: $0 [--package-build] [bookworm|trixie|testing [./test.sh's ARGUMENTS...]]" >&2; exit 2 ;;
 esac
 cache=${RECHNER_FRESH_CACHE:-/var/cache/rechner-fresh-debian}
 base="$cache/$release.tar.gz"
@@ -27,7 +29,7 @@ need=()
 for p in mmdebstrap debian-archive-keyring tar xz-utils; do
   installed "$p" || need+=("$p")
 done
-# (One at a time: CI makes two roots side by side.)
+# (One at a time: CI makes its roots side by side.)
 if [ ${#need[@]} -gt 0 ]; then
   (flock 9 && apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${need[@]}") \
     9>/var/lock/rechner-fresh-debian
@@ -105,8 +107,8 @@ if [ "$package_build" = true ]; then
     && cd / && rm -rf /var/tmp/package /var/tmp/package.log /var/tmp/rechner_*"
 fi
 
-echo "fresh-debian: ./test.sh --fresh-system in a fresh Debian $release minbase root, from the source tarball"
-inside "./test.sh --fresh-system"
+echo "fresh-debian: ./test.sh ${tests[*]} in a fresh Debian $release minbase root, from the source tarball"
+inside "./test.sh ${tests[*]}"
 
 echo "fresh-debian: ./run.sh without a display"
 status=0
