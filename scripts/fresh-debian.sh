@@ -25,15 +25,8 @@ cache=${RECHNER_FRESH_CACHE:-/var/cache/rechner-fresh-debian}
 base="$cache/$release.tar.gz"
 start=$(date +%s)
 
-need=()
-for p in mmdebstrap debian-archive-keyring tar xz-utils; do
-  installed "$p" || need+=("$p")
-done
 # (One at a time: CI makes its roots side by side.)
-if [ ${#need[@]} -gt 0 ]; then
-  (flock 9 && apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${need[@]}") \
-    9>/var/lock/rechner-fresh-debian
-fi
+flock /var/lock/rechner-fresh-debian scripts/install-deps.sh fresh
 
 # This machine's archives (main, -updates, -security) as "URI suite" pairs
 # for the release wanted: the same mirrors carry every release.
@@ -107,7 +100,7 @@ if [ "$package_build" = true ]; then
     && cd / && rm -rf /var/tmp/package /var/tmp/package.log /var/tmp/rechner_*"
 fi
 
-echo "fresh-debian: ./test.sh ${tests[*]} in a fresh Debian $release minbase root, from the source tarball"
+echo "fresh-debian: ./test.sh${tests[*]:+ ${tests[*]}} in a fresh Debian $release minbase root, from the source tarball"
 inside "./test.sh ${tests[*]}"
 
 echo "fresh-debian: ./run.sh without a display"

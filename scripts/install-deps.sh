@@ -2,7 +2,7 @@
 # Installs the Debian packages a job needs, only those missing: debian/control's
 # Build-Depends as apt-get build-dep reads them (without the tests' own, the
 # nocheck profile, for a build without tests), and what else the job needs.
-# Usage: scripts/install-deps.sh run|test|release|bench|windows
+# Usage: scripts/install-deps.sh run|test|release|bench|windows|fresh
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
 
@@ -45,23 +45,25 @@ case "${1:-run}" in
               osslsigncode openssl python3 python3-yaml)
     [ -z "${RECHNER_AUTHENTICODE_PKCS11_MODULE:-}" ] || packages+=(libengine-pkcs11-openssl gnutls-bin) ;;
   bench) packages+=(xvfb xauth libx11-dev gcc dbus python3-gi) ;;
-  *) echo "usage: $0 run|test|release|bench|windows" >&2; exit 2 ;;
+  fresh) build_deps=none packages=(mmdebstrap debian-archive-keyring tar xz-utils) ;;   # the fresh roots
+  *) echo "usage: $0 run|test|release|bench|windows|fresh" >&2; exit 2 ;;
 esac
 missing=()
 for p in "${packages[@]}"; do installed "$p" || missing+=("$p"); done
-
-# Whether apt's lists offer a package (in the version asked). A fresh machine
-# has no lists yet: there it is asked again after the update below.
-offered() {
-  local name=${1%%>=*} candidate
-  candidate=$(apt-cache policy "$name" 2>/dev/null | awk '$1 == "Candidate:" && $2 != "(none)" { print $2 }')
-  [ -n "$candidate" ] && { [ "$name" = "$1" ] || dpkg --compare-versions "$candidate" ge "${1#*>=}"; }
+# The optional packages dpkg lacks and apt's lists offer (in the version
+# asked); asked again after apt-get update, as a fresh machine has no lists.
+optional_missing() {
+  local p name candidate
+  for p in "${optional[@]}"; do
+    name=${p%%>=*}
+    installed "$name" && continue
+    candidate=$(apt-cache policy "$name" 2>/dev/null | awk '$1 == "Candidate:" && $2 != "(none)" { print $2 }')
+    [ -n "$candidate" ] || continue
+    [ "$name" = "$p" ] || dpkg --compare-versions "$candidate" ge "${p#*>=}" || continue
+    echo "$name"
+  done
 }
-lists_known() { apt-cache policy 2>/dev/null | grep ' Packages$' >/dev/null; }
-for p in "${optional[@]}"; do
-  installed "${p%%>=*}" && continue
-  if offered "$p" || ! lists_known; then missing+=("${p%%>=*}"); fi
-done
+mapfile -t extra < <(optional_missing)
 
 # What the build dependencies still need, as apt-get simulates it (no root).
 profile=()
@@ -76,7 +78,7 @@ locale_missing=false   # the tests also run in German
 if [ "${1:-run}" = test ] && ! locale -a 2>/dev/null | grep -i '^de_DE\.utf-\?8$' >/dev/null; then
   locale_missing=true
 fi
-[ ${#missing[@]} -gt 0 ] || [ "$build_deps_missing" = true ] || [ "$locale_missing" = true ] || exit 0
+[ ${#missing[@]} -gt 0 ] || [ ${#extra[@]} -gt 0 ] || [ "$build_deps_missing" = true ] || [ "$locale_missing" = true ] || exit 0
 
 # Installing needs root: as root, otherwise through sudo.
 as_root=()
@@ -89,7 +91,7 @@ if [ "$(id -u)" -ne 0 ]; then
       echo "nicht. Führen Sie bitte einmal als root aus, was hier steht, und danach diesen"
       echo "Befehl noch einmal als Sie selbst:"
       [ "$build_deps_missing" = false ] || echo "    su -c 'apt-get update && apt-get build-dep --no-install-recommends ${profile[*]} $RECHNER_ROOT'"
-      [ ${#missing[@]} -eq 0 ] || echo "    su -c 'apt-get update && apt-get install --no-install-recommends ${missing[*]}'"
+      [ $(( ${#missing[@]} + ${#extra[@]} )) -eq 0 ] || echo "    su -c 'apt-get update && apt-get install --no-install-recommends ${missing[*]} ${extra[*]}'"
       [ "$locale_missing" = false ] || echo "    su -c \"sed -i 's/^# *de_DE.UTF-8 UTF-8/de_DE.UTF-8 UTF-8/' /etc/locale.gen && locale-gen\""
       echo "(oder als root sudo installieren: apt-get install sudo)"
     } >&2
@@ -97,18 +99,15 @@ if [ "$(id -u)" -ne 0 ]; then
   fi
 fi
 apt=("${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -y -qq --no-install-recommends)
-if [ ${#missing[@]} -gt 0 ] || [ "$build_deps_missing" = true ]; then
+if [ ${#missing[@]} -gt 0 ] || [ "$build_deps_missing" = true ] || [ ${#extra[@]} -gt 0 ]; then
   "${as_root[@]}" apt-get update -qq
-  wanted=("${missing[@]}") missing=()
-  for p in "${wanted[@]}"; do
-    entry=$(printf '%s\n' "${optional[@]}" | grep -x -- "$p\(>=.*\)\?" || true)
-    if [ -z "$entry" ] || offered "$entry"; then missing+=("$p"); fi
-  done
+  mapfile -t extra < <(optional_missing)
 fi
 if [ "$build_deps_missing" = true ]; then
   echo "Installing the build dependencies (debian/control)"
   "${apt[@]}" build-dep "${profile[@]}" "$RECHNER_ROOT" >/dev/null
 fi
+missing+=("${extra[@]}")
 [ ${#missing[@]} -eq 0 ] || { echo "Installing: ${missing[*]}"; "${apt[@]}" install "${missing[@]}"; }
 if [ "$locale_missing" = true ]; then
   "${as_root[@]}" sed -i 's/^# *\(de_DE.UTF-8 UTF-8\)/\1/' /etc/locale.gen
