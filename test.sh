@@ -5,7 +5,7 @@
 # signed with throwaway keys, and has reprotest rebuild it from its
 # signatures alone and compare the bytes; builds the release after it (a
 # version further); checks the release's source package and Debian package
-# (hardening, its files, lintian; with CI set, on a system to spare, also
+# (hardening, its files, lintian; in CI's fresh roots, systems to spare, also
 # the package's autopkgtest, which starts the installed program on X11 and
 # Wayland, and piuparts: the install from the first release's apt
 # repository, the upgrade to the second and the purge); listens to the
@@ -65,15 +65,16 @@ if [ "$fresh" = false ]; then
 else
   # One release and the one after it, signed with a throwaway OpenPGP key as
   # their apt repositories must be for apt to update from them; with
-  # winget's manifests for the Windows checks. With CI set, they are
-  # installed here, as on a user's system.
+  # winget's manifests for the Windows checks.
   keys=$(mktemp -d)
   trap 'GNUPGHOME="$keys/gnupg" gpgconf --kill all 2>/dev/null; rm -rf "$keys"' EXIT
   RECHNER_GPG_KEY=$(throwaway_openpgp_key "$keys/gnupg")
   export GNUPGHOME="$keys/gnupg" RECHNER_GPG_KEY
   RECHNER_RELEASE_URL=https://example.invalid/rechner/$(rechner_version) scripts/release.sh build/releases/this
 fi
-[ -z "${CI:-}" ] || install=(--install)
+# In CI's fresh roots, which give a root's tarball for piuparts, the
+# package is installed there as on a user's system.
+[ -z "${RECHNER_BASE:-}" ] || install=(--install)
 scripts/next-release.sh build/releases/this build/releases/next
 scripts/check-release.sh "${install[@]}" build/releases/this build/releases/next
 scripts/check-speech.sh build/releases/this/rechner_*_amd64.deb

@@ -43,15 +43,6 @@ check_p12() {
   check_certificate "$out" "the certificate in $p12"
 }
 
-# The certificate RECHNER_AUTHENTICODE_PKCS11_CERT names, read with p11tool.
-check_token_certificate() {
-  local uri=$RECHNER_AUTHENTICODE_PKCS11_CERT pem
-  command -v p11tool >/dev/null || fail "checking the token's certificate needs GnuTLS's p11tool (Debian package gnutls-bin)"
-  pem=$(p11tool --provider "$module" --export "$uri" 2>/dev/null) && [ -n "$pem" ] \
-    || fail "the certificate $uri cannot be read from the PKCS#11 token of $module"
-  check_certificate "$pem" "the certificate $uri"
-}
-
 # check_certificate PEM WHAT: valid now, for code signing, not signed with
 # SHA-1, its key RSA of 3072 bits or more, or EC of 256 or more.
 check_certificate() {
@@ -73,6 +64,7 @@ check_certificate() {
 }
 
 check() {
+  local pem
   [ "$(printf '%s\n' "$p12" "$module" "$signatures" | grep -c .)" -le 1 ] || fail "give one of RECHNER_AUTHENTICODE_P12, RECHNER_AUTHENTICODE_PKCS11_MODULE and RECHNER_SIGNATURES, not several"
   if [ -n "$p12" ]; then
     check_p12
@@ -80,11 +72,10 @@ check() {
     [ -f "$module" ] || fail "RECHNER_AUTHENTICODE_PKCS11_MODULE: no PKCS#11 module $module"
     [ -n "${RECHNER_AUTHENTICODE_PKCS11_KEY:-}" ] && [ -n "${RECHNER_AUTHENTICODE_PKCS11_CERT:-}" ] \
       || fail "a PKCS#11 token needs RECHNER_AUTHENTICODE_PKCS11_KEY and RECHNER_AUTHENTICODE_PKCS11_CERT (pkcs11: URIs)"
-    ls /usr/lib/*/engines-3/pkcs11.so >/dev/null 2>&1 \
-      || fail "PKCS#11 signing needs OpenSSL's pkcs11 engine (Debian package libengine-pkcs11-openssl)"
-    check_token_certificate
-  elif [ -n "$signatures" ]; then
-    [ -d "$signatures" ] || fail "RECHNER_SIGNATURES: no folder $signatures"
+    # (Read by GnuTLS's p11tool.)
+    pem=$(p11tool --provider "$module" --export "$RECHNER_AUTHENTICODE_PKCS11_CERT" 2>/dev/null) && [ -n "$pem" ] \
+      || fail "the certificate $RECHNER_AUTHENTICODE_PKCS11_CERT cannot be read from the PKCS#11 token of $module"
+    check_certificate "$pem" "the certificate $RECHNER_AUTHENTICODE_PKCS11_CERT"
   fi
   if [ -n "$p12$module" ] && [ -z "${RECHNER_TIMESTAMP_URL:-}" ] && [ "${RECHNER_TEST_RELEASE:-}" != 1 ]; then
     fail "no RECHNER_TIMESTAMP_URL: without a time stamp the signatures stop verifying once the certificate expires; give a time-stamp service's address (or RECHNER_TEST_RELEASE=1 for a test release)"

@@ -87,8 +87,11 @@ for dir in "$root" ${testbed:+"$root$testbed"}; do
 done
 
 # A clean environment; CI goes in, so that the package is installed there.
+# Processes of its own (PID namespace): what looks for another copy of
+# itself, as Orca does, sees none of the roots beside it; what is left
+# running ends with the command.
 inside() {
-  chroot "$root" /usr/bin/env -i HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+  unshare --pid --fork --mount-proc="$root/proc" chroot "$root" /usr/bin/env -i HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
     ${CI:+CI="$CI"} ${testbed:+RECHNER_TESTBED="$testbed" RECHNER_BASE=/var/tmp/base.tar.gz} /bin/bash -c "cd $src && $1"
 }
 
