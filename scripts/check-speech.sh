@@ -85,10 +85,16 @@ EOT
 
   keys=all; [ $language = de ] || keys=errors
   status=0
-  timeout 600 dbus-run-session -- bash "$0" --session "$binary" "$tries" "$work" $keys "$roles" 2>"$work/session.log" || status=$?
+  # Orca does not start while its user runs another Orca (the user's own, or
+  # a check's in a root beside this one): its processes of their own, in
+  # which a user other than root is root.
+  ns=(unshare --pid --kill-child --mount-proc)
+  [ "$(id -u)" -eq 0 ] || ns=(unshare --user --map-root-user --pid --kill-child --mount-proc)
+  timeout 600 "${ns[@]}" dbus-run-session -- bash "$0" --session "$binary" "$tries" "$work" $keys "$roles" 2>"$work/session.log" || status=$?
   # The logs, not the session's runtime folder: its sockets and the mounts
   # its portals bring up (the document portal's) cannot be copied.
   [ -z "${RECHNER_SPEECH_LOG:-}" ] || { mkdir -p "$RECHNER_SPEECH_LOG/$language"; cp -r "$work"/*.log "$work"/*.out "$work/speechd" "$RECHNER_SPEECH_LOG/$language/"; }
-  [ $status -eq 0 ] || { failed=true; echo "check-speech: Orca ($language): $(grep -h '^speech-keys:' "$work/session.log" || echo "the session ended with $status before the last key")" >&2; }
+  orca=$(tr '\n' ' ' <"$work/orca.out" 2>/dev/null || true)
+  [ $status -eq 0 ] || { failed=true; echo "check-speech: Orca ($language): $(grep -h '^speech-keys:' "$work/session.log" || echo "the session ended with $status before the last key")${orca:+; Orca wrote: $orca}" >&2; }
 done
 [ "$failed" = false ]

@@ -79,6 +79,10 @@ if [ -n "${CI:-}" ]; then
   cp -L /etc/resolv.conf "$root$testbed/etc/resolv.conf"
 fi
 
+# The root a mount point, in which a mount namespace can be made (the
+# speech check makes one, so that its Orca sees no other root's).
+mount --bind "$root" "$root"
+mounted+=("$root")
 for dir in "$root" ${testbed:+"$root$testbed"}; do
   mounted+=("$dir/proc" "$dir/sys" "$dir/dev")   # (unmounting one not mounted does no harm)
   mount -t proc proc "$dir/proc"
@@ -87,11 +91,8 @@ for dir in "$root" ${testbed:+"$root$testbed"}; do
 done
 
 # A clean environment; CI goes in, so that the package is installed there.
-# Processes of its own (PID namespace): what looks for another copy of
-# itself, as Orca does, sees none of the roots beside it; what is left
-# running ends with the command.
 inside() {
-  unshare --pid --fork --mount-proc="$root/proc" chroot "$root" /usr/bin/env -i HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+  chroot "$root" /usr/bin/env -i HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
     ${CI:+CI="$CI"} ${testbed:+RECHNER_TESTBED="$testbed" RECHNER_BASE=/var/tmp/base.tar.gz} /bin/bash -c "cd $src && $1"
 }
 
