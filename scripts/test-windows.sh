@@ -159,20 +159,19 @@ echo "test-windows: the release's rechner.exe ran no foreign click and loaded no
   installed "install $version again" "$chosen" "$version"
   echo "test-windows: $version installed into $chosen, and again over itself"
 
-  wine "$chosen\\rechner.exe" &
-  rechner=$!
-  timeout 120 xdotool search --sync --name '^Form1$' >/dev/null || fail "no window from $chosen\\rechner.exe"
-  run 4 "update while Rechner runs" "$new_setup" /S
-  installed "update while Rechner runs" "$chosen" "$version"
-  kill "$rechner"
-  wineserver -w
-  wine "$new_setup" &
-  interactive=$!
-  timeout 120 xdotool search --sync --name '^Installation von Rechner$' >/dev/null || fail "no window of the interactive installer"
-  run 5 "update while another installer runs" "$new_setup" /S
-  installed "update while another installer runs" "$chosen" "$version"
-  kill "$interactive"
-  wineserver -w
+  # The update stops, changing nothing, while Rechner or another installer runs.
+  while IFS='|' read -r -u 3 status what program window; do   # (the table on 3: Wine gets no stdin of it)
+    wine "$program" &
+    running=$!
+    timeout 120 xdotool search --sync --name "$window" >/dev/null || fail "update while $what runs: no window from $program"
+    run "$status" "update while $what runs" "$new_setup" /S
+    installed "update while $what runs" "$chosen" "$version"
+    kill "$running"
+    wineserver -w
+  done 3<<EOT
+4|Rechner|$chosen\\rechner.exe|^Form1\$
+5|another installer|$new_setup|^Installation von Rechner\$
+EOT
   echo "test-windows: $new_version's installer ended with 4 while Rechner ran and 5 while another installer ran, changing nothing"
 
   run 0 "update to $new_version" "$new_setup" /S
