@@ -63,9 +63,9 @@ if [ "$fresh" = false ]; then
   scripts/check-signing.sh build/releases/this
   scripts/check-reproducible.sh build/releases/this
 else
-  # One release and the one after it, signed with a throwaway OpenPGP key as
-  # their apt repositories must be for apt to update from them; with
-  # winget's manifests for the Windows checks.
+  # One release and the one after it, signed with a throwaway OpenPGP key
+  # (the first one's apt repository must be, for apt to install from it);
+  # with winget's manifests for the Windows checks.
   keys=$(mktemp -d)
   trap 'GNUPGHOME="$keys/gnupg" gpgconf --kill all 2>/dev/null; rm -rf "$keys"' EXIT
   RECHNER_GPG_KEY=$(throwaway_openpgp_key "$keys/gnupg")
