@@ -24,7 +24,7 @@ cp -a "$release" "$work/control/source-root/$rebuilt"
 rm "$work/control/source-root/$rebuilt"/*.buildinfo "$work/control/source-root/$rebuilt"/*.changes
 
 # File order, user and host are not varied: that takes FUSE or root.
-url=$(sed -n 's|^ *InstallerUrl: \(.*\)/[^/]*$|\1|p' "$release"/winget/*.installer.yaml 2>/dev/null || true)
+url=$(sed -n 's|^ *InstallerUrl: "\?\(.*\)/[^/]*$|\1|p' "$release"/winget/*.installer.yaml 2>/dev/null || true)
 echo "check-reproducible: reprotest rebuilds $(basename "$tarball") from its signatures alone"
 SOURCE_DATE_EPOCH=$(cat "$release/SOURCE_DATE_EPOCH") RECHNER_SIGNATURES="$release/signatures" \
   RECHNER_RELEASE_URL="$url" DEB_BUILD_OPTIONS=nocheck \

@@ -39,10 +39,10 @@ case "${1:-run}" in
     optional=(wine wine64 "plasma-integration>=6") ;;
   release)
     # the package with its build log's hardening (blhc), its apt repository,
-    # the Windows downloads and their signatures, winget's manifests, dch
+    # the Windows downloads and their signatures, dch
     build_deps=all
     packages=(dpkg-dev blhc apt-utils devscripts libdistro-info-perl file xz-utils "${windows[@]}" gnupg
-              osslsigncode openssl python3 python3-yaml)
+              osslsigncode openssl)
     [ -z "${RECHNER_AUTHENTICODE_PKCS11_MODULE:-}" ] || packages+=(libengine-pkcs11-openssl gnutls-bin) ;;
   bench) packages+=(xvfb xauth libx11-dev gcc dbus python3-gi) ;;
   fresh) build_deps=none packages=(mmdebstrap debian-archive-keyring tar xz-utils) ;;   # the fresh roots

@@ -66,10 +66,12 @@ package=rechner_$version-1
 
 echo "release: rechner.exe, the portable zip and the installer${authenticode:+, signed}"
 quietly "configuring the Windows build" cmake -S "$src" --preset windows -B "$work/windows" \
-  -DRECHNER_TESTS=OFF -DRECHNER_WERROR=OFF -DRECHNER_SIGN_COMMAND="${authenticode:+$src/scripts/authenticode.sh}"
+  -DRECHNER_TESTS=OFF -DRECHNER_WERROR=OFF -DRECHNER_SIGN_COMMAND="${authenticode:+$src/scripts/authenticode.sh}" \
+  -DRECHNER_RELEASE_URL="${RECHNER_RELEASE_URL:-}"
 quietly "the Windows build" cmake --build "$work/windows"
 cp "$work/windows/rechner.exe" "$work/windows/rechner-$version-windows-x64.zip" \
   "$work/windows/rechner-$version-setup.exe" "$made/"
+[ -z "${RECHNER_RELEASE_URL:-}" ] || cp -r "$work/windows/winget" "$made/"
 
 echo "$SOURCE_DATE_EPOCH" >"$made/SOURCE_DATE_EPOCH"
 commit=$(cat "$src/.source-commit")
@@ -97,11 +99,7 @@ else
   echo "release: no RECHNER_GPG_KEY: SHA256SUMS, the tarball and the apt repository in apt/ are not signed (no InRelease); apt refuses it unless told to trust it"
 fi
 
-if [ -n "${RECHNER_RELEASE_URL:-}" ]; then
-  scripts/winget.py "$made/rechner-$version-setup.exe" "$RECHNER_RELEASE_URL" "$made/winget" >/dev/null
-else
-  echo "release: RECHNER_RELEASE_URL is not set, so no winget manifests are written"
-fi
+[ -n "${RECHNER_RELEASE_URL:-}" ] || echo "release: RECHNER_RELEASE_URL is not set, so no winget manifests are written"
 [ -n "$authenticode" ] || echo "release: no Authenticode key: the Windows programs are not signed"
 
 # Into OUT, replacing what an earlier release left there.
