@@ -1,16 +1,11 @@
 #!/usr/bin/env bash
-# Authenticode for the release's Windows programs (run by its build for each):
+# Authenticode for the release's Windows programs, run by its build:
 #   authenticode.sh check       the settings fit together and the key can sign
-#   authenticode.sh NAME FILE   signs FILE in place (SHA-256) and writes the
-#                               signature to $RECHNER_SIGNATURES_OUT/NAME.pem
-# The key: RECHNER_AUTHENTICODE_P12 (a PKCS#12 file), or a token:
-# RECHNER_AUTHENTICODE_PKCS11_MODULE, _KEY and _CERT (pkcs11: URIs); its
-# password or PIN in RECHNER_AUTHENTICODE_PASSWORD, handed on in a file only.
-# Or RECHNER_SIGNATURES, a published signatures folder, whose NAME.pem is
-# attached instead. Signatures get a time stamp from RECHNER_TIMESTAMP_URL
-# (RFC 3161), so that they outlive the certificate; without one, signing is
-# refused unless RECHNER_TEST_RELEASE=1. Certificates signed with SHA-1 or
-# with keys under RSA 3072 or EC 256 bits are refused.
+#   authenticode.sh NAME FILE   signs FILE in place (SHA-256), or attaches the
+#                               published NAME.pem, and writes the signature
+#                               to $RECHNER_SIGNATURES_OUT/NAME.pem
+# Its settings (RECHNER_AUTHENTICODE_*, RECHNER_SIGNATURES,
+# RECHNER_TIMESTAMP_URL, RECHNER_TEST_RELEASE): docs/releasing.md.
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
 

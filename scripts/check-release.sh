@@ -1,12 +1,9 @@
 #!/usr/bin/env bash
 # Checks a release as it ships (RELEASE, default build/releases/this; NEXT,
-# default build/releases/next, the one after it): the program's hardening, the
-# package's files (desktop entry, metainfo, manual page, AppStream catalogue
-# as Debian's archive composes it), lintian on the upload. With --install (as
-# root, on a system to spare: CI's fresh roots) the package's autopkgtest (in
-# the clean root RECHNER_TESTBED, if set), and piuparts in a root from the
-# tarball RECHNER_BASE: install from RELEASE's signed apt repository, upgrade
-# to NEXT's package, purge. Otherwise apt only simulates installing both.
+# default build/releases/next): the program's hardening, the package's
+# files, AppStream, lintian. With --install (as root, on a system to spare)
+# autopkgtest in the clean root RECHNER_TESTBED, and piuparts in a root from
+# the tarball RECHNER_BASE: install from RELEASE's apt, upgrade to NEXT, purge.
 # Usage: scripts/check-release.sh [--install] [RELEASE [NEXT]]
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
@@ -25,9 +22,9 @@ new_deb=$(only_file "Debian package in $next" "$next"/rechner_*_amd64.deb)
 version=$(dpkg-deb -f "$deb" Version)
 new_version=$(dpkg-deb -f "$new_deb" Version)
 dpkg --compare-versions "$new_version" gt "$version" || fail "$new_deb ($new_version) is not newer than $deb ($version)"
-root=$(mktemp -d) runtime=$(mktemp -d)
-cleanup() { rm -rf "$root" "$runtime"; }
-trap cleanup EXIT
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+root=$work/root
 
 # (lintian unpacks the source package.)
 ! has '^[^/]*/debian/' "$(tar -tJf "$(dirname "$deb")"/rechner_*.orig.tar.xz)" || fail "the orig tarball holds debian/"
@@ -45,29 +42,26 @@ done
 echo "hardening: PIE, stack protector, full RELRO (hardening-check)"
 
 # The files the package installs, and the icon its desktop entry names.
-for f in bin/rechner share/applications/org.rechner.Rechner.desktop \
-         share/metainfo/org.rechner.Rechner.metainfo.xml \
-         share/icons/hicolor/16x16/apps/org.rechner.Rechner.png \
-         share/icons/hicolor/32x32/apps/org.rechner.Rechner.png \
-         share/icons/hicolor/scalable/apps/org.rechner.Rechner.svg \
-         share/man/man1/rechner.1.gz share/doc/rechner/copyright share/doc/rechner/changelog.Debian.gz \
-         share/doc/rechner/NEWS.gz share/doc/rechner/Barrierefreiheit.txt.gz; do
+id=org.rechner.Rechner
+for f in bin/rechner share/applications/$id.desktop share/metainfo/$id.metainfo.xml share/man/man1/rechner.1.gz \
+         share/icons/hicolor/{16x16/apps/$id.png,32x32/apps/$id.png,scalable/apps/$id.svg} \
+         share/doc/rechner/{copyright,changelog.Debian.gz,NEWS.gz,Barrierefreiheit.txt.gz}; do
   [ -s "$root/usr/$f" ] || fail "not in the package: /usr/$f"
 done
 [ -x "$binary" ] || fail "the packaged rechner is not executable"
-icon=$(sed -n 's/^Icon=//p' "$root/usr/share/applications/org.rechner.Rechner.desktop")
-desktop-file-validate "$root/usr/share/applications/org.rechner.Rechner.desktop"
-appstreamcli validate --no-net "$root/usr/share/metainfo/org.rechner.Rechner.metainfo.xml" >/dev/null
+icon=$(sed -n 's/^Icon=//p' "$root/usr/share/applications/$id.desktop")
+desktop-file-validate "$root/usr/share/applications/$id.desktop"
+appstreamcli validate --no-net "$root/usr/share/metainfo/$id.metainfo.xml" >/dev/null
 manual=$(zcat "$root/usr/share/man/man1/rechner.1.gz" | groff -man -ww -z 2>&1)
 [ -z "$manual" ] || fail "groff warns about the manual page: $manual"
 # The AppStream catalogue as the archive composes it: no error or warning
 # (software centres leave out programs with errors), the icon found.
 NO_COLOR=1 appstreamcli compose --no-net --print-report=full --origin=rechner --prefix=/usr \
-  --result-root="$runtime/composed" "$root" >"$runtime/compose.log" 2>&1 || true
-report=$(sed 's/\x1b\[[0-9;]*m//g' "$runtime/compose.log")
+  --result-root="$work/composed" "$root" >"$work/compose.log" 2>&1 || true
+report=$(sed 's/\x1b\[[0-9;]*m//g' "$work/compose.log")
 ! has '^  [EW]: ' "$report" || fail "appstreamcli compose reports: $(grep -A2 '^  [EW]: ' <<<"$report")"
 # (PNG, or JPEG XL where the composer has it, as AppStream 1.2 does.)
-compgen -G "$runtime/composed/usr/share/swcatalog/icons/rechner/*/$icon.*" >/dev/null \
+compgen -G "$work/composed/usr/share/swcatalog/icons/rechner/*/$icon.*" >/dev/null \
   || fail "appstreamcli compose found no icon $icon for the catalogue: $report"
 echo "files: in place; desktop entry, metainfo and manual page valid; AppStream composed without error or warning, icon $icon found"
 
@@ -88,22 +82,16 @@ echo "package: lintian $(lintian --version | cut -d' ' -f2) --pedantic -E -I on 
 
 if $install; then
   [ "$(id -u)" -eq 0 ] || fail "--install installs packages: run it as root"
-  [ -s "${RECHNER_BASE:-}" ] || fail "--install needs RECHNER_BASE, a minimal root of this Debian release as a .tar.gz (scripts/fresh-debian.sh makes one)"
+  [ -s "${RECHNER_BASE:-}" ] && [ -d "${RECHNER_TESTBED:-}" ] \
+    || fail "--install needs RECHNER_BASE, a minimal root of this Debian release as a .tar.gz, and RECHNER_TESTBED, one unpacked (scripts/fresh-debian.sh makes both)"
 
-  # The package's tests, installed with only what they depend on in
-  # RECHNER_TESTBED, as on Debian's CI; else on this system.
-  if [ -n "${RECHNER_TESTBED:-}" ]; then
-    testbed=(--setup-commands="apt-get update -qq" "$changes" -- chroot "$RECHNER_TESTBED")
-    where="in the clean testbed $RECHNER_TESTBED"
-  else
-    testbed=("$changes" -- null) where="on this system (no RECHNER_TESTBED)"
-  fi
-  autopkgtest "${testbed[@]}" >"$root/autopkgtest.log" 2>&1 \
-    || { tail -n 30 "$root/autopkgtest.log" >&2; fail "autopkgtest $where failed"; }
-  echo "autopkgtest $where:"
-  sed -n '/@@@ summary$/,$ s/^\([a-z-]*  *[A-Z]\)/  \1/p' "$root/autopkgtest.log"
-  grep -E '^(command-line|calculate): ' "$root/autopkgtest.log" | sed 's/^/  /' || true
-  [ -n "${RECHNER_TESTBED:-}" ] || DEBIAN_FRONTEND=noninteractive apt-get -y -qq purge rechner >/dev/null
+  # The package's tests, installed with only what they depend on in the
+  # clean testbed, as on Debian's CI.
+  autopkgtest --setup-commands="apt-get update -qq" "$changes" -- chroot "$RECHNER_TESTBED" >"$work/autopkgtest.log" 2>&1 \
+    || { tail -n 30 "$work/autopkgtest.log" >&2; fail "autopkgtest in the clean testbed $RECHNER_TESTBED failed"; }
+  echo "autopkgtest in the clean testbed $RECHNER_TESTBED:"
+  sed -n '/@@@ summary$/,$ s/^\([a-z-]*  *[A-Z]\)/  \1/p' "$work/autopkgtest.log"
+  grep -E '^(command-line|calculate): ' "$work/autopkgtest.log" | sed 's/^/  /' || true
 
   # piuparts: from RELEASE's repository (its key given as the README tells
   # a user) to NEXT's package, then purged, leaving no file.
@@ -113,10 +101,10 @@ if $install; then
   suite=$(. /etc/os-release && echo "$VERSION_CODENAME")
   piuparts --basetgz="$RECHNER_BASE" -d "$suite" -m "$mirror" --tmpdir=/var/tmp --bindmount="$release" \
     --extra-repo="deb [signed-by=$release/signatures/openpgp-key.asc] file://$release/apt ./" \
-    --no-install-purge-test "$new_deb" >"$root/piuparts.log" 2>&1 \
-    || { grep -v ' DEBUG: ' "$root/piuparts.log" | tail -n 30 >&2; fail "piuparts: installing $version from $release/apt, upgrading to $new_version and purging failed (above)"; }
-  grep -qF "Setting up rechner ($version)" "$root/piuparts.log" && grep -qF "PASS: Installation, upgrade and purging tests." "$root/piuparts.log" \
-    || fail "piuparts did not install rechner $version from $release/apt and upgrade it: $(grep -E 'PASS|SKIP|upgrade' "$root/piuparts.log" | tail -n 3)"
+    --no-install-purge-test "$new_deb" >"$work/piuparts.log" 2>&1 \
+    || { grep -v ' DEBUG: ' "$work/piuparts.log" | tail -n 30 >&2; fail "piuparts: installing $version from $release/apt, upgrading to $new_version and purging failed (above)"; }
+  grep -qF "Setting up rechner ($version)" "$work/piuparts.log" && grep -qF "PASS: Installation, upgrade and purging tests." "$work/piuparts.log" \
+    || fail "piuparts did not install rechner $version from $release/apt and upgrade it: $(grep -E 'PASS|SKIP|upgrade' "$work/piuparts.log" | tail -n 3)"
   echo "package: $version installs from its apt repository, upgrades to $new_version and purges without a file left (piuparts)"
 else
   apt-get install --simulate "$deb" >/dev/null || fail "the dependencies of $deb cannot be met"

@@ -1,9 +1,7 @@
 #!/usr/bin/env bash
-# Has Debian's reprotest rebuild RELEASE (default build/releases/this, made by
-# scripts/check-signing.sh) from its source tarball with no key, only its
-# published signatures and winget address, varying what a build must not
-# depend on, and compare every file with RELEASE's, signatures included
-# (not the package build's own .buildinfo and .changes).
+# Has reprotest rebuild RELEASE (default build/releases/this) from its source
+# tarball and published signatures alone, varying what a build must not
+# depend on, and compare every file (but the package's .buildinfo and .changes).
 # Usage: scripts/check-reproducible.sh [RELEASE]
 set -euo pipefail
 release=$(realpath -m "${1:-$(dirname "$0")/../build/releases/this}")

@@ -1,11 +1,9 @@
 #!/usr/bin/env bash
-# Makes the release from this tree signed with throwaway keys (OpenPGP; a test
-# CA's code-signing certificate, time-stamped by scripts/timestamp-server.py),
-# with winget's manifests, and checks its signatures, now and past the
-# certificate's end; signs with the same key on a PKCS#11 token (SoftHSM);
-# has bad keys and signatures refused with their message, writing nothing;
-# no password or private key in the release or its log. Keeps the release in
-# KEEP (default build/releases/this) and the test CA's certificate in KEEP.ca.pem.
+# Makes the release from this tree signed with throwaway keys (a test CA,
+# a time-stamp service of its own, a PKCS#11 token) and checks its
+# signatures, now and past the certificate's end, and that bad keys and
+# signatures are refused. Keeps it in KEEP (default build/releases/this),
+# the test CA's certificate in KEEP.ca.pem.
 # Usage: scripts/check-signing.sh [KEEP]
 set -euo pipefail
 keep=$(realpath -m "${1:-$(dirname "$0")/../build/releases/this}")
@@ -93,8 +91,8 @@ version=${url##*/}
 for when in "" +40d; do
   for f in rechner.exe "rechner-$version-setup.exe"; do verify_authenticode "$keys/ca.pem" "$first/$f" $when; done
 done
-osslsigncode remove-signature -in "$first/rechner.exe" -out "$work/unstamped-unsigned.exe" >/dev/null
-osslsigncode sign -pkcs12 "$keys/signing.p12" -readpass "$keys/password" -h sha256 -in "$work/unstamped-unsigned.exe" \
+osslsigncode remove-signature -in "$first/rechner.exe" -out "$work/unsigned.exe" >/dev/null
+osslsigncode sign -pkcs12 "$keys/signing.p12" -readpass "$keys/password" -h sha256 -in "$work/unsigned.exe" \
   -out "$work/unstamped.exe" >/dev/null
 if faketime -f +40d osslsigncode verify -CAfile "$keys/ca.pem" -in "$work/unstamped.exe" >/dev/null 2>&1; then
   fail "a signature without a time stamp still verified after its certificate expired: the check past the end proves nothing"
@@ -113,7 +111,6 @@ openssl pkcs8 -topk8 -nocrypt -in "$keys/signing.key" -out "$keys/signing.pk8"
 softhsm2-util --import "$keys/signing.pk8" --token rechner --label signing --id 01 --pin "$password" >/dev/null
 GNUTLS_PIN=$password p11tool --provider "$module" --login --write --load-certificate "$keys/signing.pem" --label signing \
   --id 01 "pkcs11:token=rechner" >/dev/null 2>&1 || fail "the test certificate could not be put on the token"
-osslsigncode remove-signature -in "$first/rechner.exe" -out "$work/unsigned.exe" >/dev/null
 token() {   # token LABEL: the settings for the token LABEL's key and certificate
   echo RECHNER_AUTHENTICODE_PKCS11_MODULE="$module" RECHNER_AUTHENTICODE_PASSWORD="$password" \
     RECHNER_AUTHENTICODE_PKCS11_KEY="pkcs11:token=$1;object=signing;type=private" \

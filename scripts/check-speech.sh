@@ -1,10 +1,7 @@
 #!/usr/bin/env bash
 # Listens to the program with Orca, in German and in English, as a blind user
-# would: on a virtual display with a window manager, scripts/speech-keys.py
-# presses "7 + 5 =", then types a text that is no number and opens and closes
-# sqrt's error box eight times, each key once the bus has the focus where it
-# belongs and Orca has said what the last one did; Orca must say the error
-# message once a box and, from Qt 6.8 on, no role word alone.
+# would (scripts/speech-keys.py presses the keys): Orca must say what each
+# key did and sqrt's error message once a box, from Qt 6.8 on no role word alone.
 # Usage: scripts/check-speech.sh [PROGRAM|PACKAGE.deb]   (default: the Release build)
 # RECHNER_SPEECH_LOG=DIR keeps every process's log; RECHNER_SPEECH_TRIES (8)
 # and RECHNER_SPEECH_LANGUAGES ("de en") change the boxes and the languages.
@@ -18,15 +15,11 @@ if [ "${1:-}" = --session ]; then
   trap end_started EXIT
   /usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/at-spi.log" 2>&1 &
   started+=($!)
-  openbox >"$work/openbox.log" 2>&1 &
+  # (Without a window manager the window never gets the focus; openbox runs
+  # its start-up command once it manages the display.)
+  openbox --startup "touch $work/openbox.ready" >"$work/openbox.log" 2>&1 &
   started+=($!)
-  # (Without a window manager the window never gets the focus.)
-  wm_runs() {
-    local wm
-    wm=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/^.*window id # //p')
-    [ -n "$wm" ] && xprop -id "$wm" _NET_WM_NAME 2>/dev/null | grep -q Openbox
-  }
-  wait_for 60 "openbox to manage the display" wm_runs \
+  wait_for 60 "openbox to manage the display" test -e "$work/openbox.ready" \
     || { echo "speech-keys: step \"openbox starts\": $(cat "$work/openbox.log")" >&2; exit 1; }
   # Its log (level 5) holds every text it is given, at once.
   mkdir -p "$work/speechd"
@@ -48,10 +41,10 @@ top=$(mktemp -d)
 trap 'end_started; rm -rf "$top"' EXIT
 binary=$(realpath "${1:-build/release/rechner}")
 if [[ $binary == *.deb ]]; then
-  dpkg-deb -x "$binary" "$top/package" || { echo "check-speech: $binary cannot be unpacked" >&2; exit 1; }
+  dpkg-deb -x "$binary" "$top/package" || fail "$binary cannot be unpacked"
   binary=$top/package/usr/bin/rechner
 fi
-[ -x "$binary" ] || { echo "check-speech: no program at $binary" >&2; exit 1; }
+[ -x "$binary" ] || fail "no program at $binary"
 
 unset WAYLAND_DISPLAY QT_QPA_PLATFORM
 # One display for both passes.
@@ -69,11 +62,9 @@ for language in ${RECHNER_SPEECH_LANGUAGES:-de en}; do
     XDG_CACHE_HOME=$work/cache XDG_RUNTIME_DIR=$work/run
   mkdir -p "$HOME" "$XDG_CONFIG_HOME/speech-dispatcher" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
   chmod 700 "$XDG_RUNTIME_DIR"
-  if [ $language = de ]; then
-    export LANG=de_DE.UTF-8 LANGUAGE=de LC_ALL=de_DE.UTF-8
-  else
-    export LANG=C.UTF-8 LANGUAGE=en LC_ALL=C.UTF-8
-  fi
+  locale=de_DE.UTF-8 keys=all
+  [ $language = de ] || locale=C.UTF-8 keys=errors
+  export LANG=$locale LC_ALL=$locale LANGUAGE=$language
   echo 'pcm.!default { type null }' >"$HOME/.asoundrc"
   cat >"$XDG_CONFIG_HOME/speech-dispatcher/speechd.conf" <<'EOT'
 AudioOutputMethod "alsa"
@@ -83,7 +74,6 @@ DefaultLanguage "de"
 DisableAutoSpawn
 EOT
 
-  keys=all; [ $language = de ] || keys=errors
   status=0
   # Orca does not start while its user runs another Orca (the user's own, or
   # a check's in a root beside this one): its processes of their own, in

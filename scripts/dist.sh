@@ -1,11 +1,8 @@
 #!/usr/bin/env bash
 # Writes the source tarball rechner-VERSION.tar.xz into OUT (default
-# build/dist), from which the README's commands work as in a clone, and
-# Debian's orig tarball beside it (the same without debian/). Its files: the
-# last commit's (git archive; its id in .source-commit; changes not committed
-# are refused), with --worktree the working tree's as git sees them, or
-# outside a clone every file but build/. Reproducible: sorted, dated with the
-# source, owned by root, modes 755/644, one xz thread.
+# build/dist), and Debian's orig tarball beside it (the same without
+# debian/): the last commit's files (their commit in .source-commit), with
+# --worktree the working tree's, outside a clone every file but build/.
 # Usage: scripts/dist.sh [--worktree] [OUT]
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"

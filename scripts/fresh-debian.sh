@@ -1,12 +1,9 @@
 #!/usr/bin/env bash
 # Proves the README's two commands on a fresh Debian (bookworm, the default,
-# trixie or testing): in a minbase root from mmdebstrap (made once, kept as a
-# tarball in $RECHNER_FRESH_CACHE, default /var/cache/rechner-fresh-debian,
-# from this machine's mirrors) it unpacks this tree's source tarball and runs
-# ./test.sh with a clean environment (and ARGUMENTS, such as --fresh-system),
-# then ./run.sh without a display, which must fail with its German message.
-# --package-build first builds the package there with only what apt-get
-# build-dep installs. Root only.
+# trixie or testing): ./test.sh (with ARGUMENTS) in a minbase root from
+# mmdebstrap, from this tree's source tarball, then ./run.sh without a
+# display. --package-build first builds the package there with only what
+# apt-get build-dep installs. Root only.
 # Usage: scripts/fresh-debian.sh [--package-build] [bookworm|trixie|testing [ARGUMENTS...]]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -17,10 +14,8 @@ package_build=false
 
 release=${1:-bookworm}
 tests=("${@:2}")
-case $release in
-  bookworm | trixie | testing) ;;
-  *) echo "usage: $0 [--package-build] [bookworm|trixie|testing [./test.sh's ARGUMENTS...]]" >&2; exit 2 ;;
-esac
+[[ $release =~ ^(bookworm|trixie|testing)$ ]] \
+  || { echo "usage: $0 [--package-build] [bookworm|trixie|testing [./test.sh's ARGUMENTS...]]" >&2; exit 2; }
 cache=${RECHNER_FRESH_CACHE:-/var/cache/rechner-fresh-debian}
 base="$cache/$release.tar.gz"
 start=$(date +%s)
@@ -50,13 +45,9 @@ fi
 
 work=$(mktemp -d /var/tmp/rechner-fresh.XXXXXX)
 root="$work/root"
-mounted=()
-cleanup() {
-  local i
-  for ((i = ${#mounted[@]} - 1; i >= 0; i--)); do
-    umount -R "${mounted[i]}" 2>/dev/null || umount -R -l "${mounted[i]}" 2>/dev/null || true
-  done
-  if ! grep -q " $work/" /proc/mounts; then rm -rf "$work"; fi
+cleanup() {   # (every mount is below the root's own)
+  umount -R "$root" 2>/dev/null || umount -R -l "$root" 2>/dev/null || true
+  grep -q " $work/" /proc/mounts || rm -rf "$work"
 }
 trap cleanup EXIT
 mkdir -p "$root"
@@ -82,9 +73,7 @@ fi
 # The root a mount point, in which a mount namespace can be made (the
 # speech check makes one, so that its Orca sees no other root's).
 mount --bind "$root" "$root"
-mounted+=("$root")
 for dir in "$root" ${testbed:+"$root$testbed"}; do
-  mounted+=("$dir/proc" "$dir/sys" "$dir/dev")   # (unmounting one not mounted does no harm)
   mount -t proc proc "$dir/proc"
   mount -t sysfs sysfs "$dir/sys"
   mount --rbind /dev "$dir/dev" && mount --make-rslave "$dir/dev"

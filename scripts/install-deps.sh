@@ -86,15 +86,9 @@ if [ "$(id -u)" -ne 0 ]; then
   if command -v sudo >/dev/null 2>&1; then
     as_root=(sudo)
   else
-    {
-      echo "Es fehlen Debian-Pakete. Nur root kann sie installieren, und sudo gibt es hier"
-      echo "nicht. Führen Sie bitte einmal als root aus, was hier steht, und danach diesen"
-      echo "Befehl noch einmal als Sie selbst:"
-      [ "$build_deps_missing" = false ] || echo "    su -c 'apt-get update && apt-get build-dep --no-install-recommends ${profile[*]} $RECHNER_ROOT'"
-      [ $(( ${#missing[@]} + ${#extra[@]} )) -eq 0 ] || echo "    su -c 'apt-get update && apt-get install --no-install-recommends ${missing[*]} ${extra[*]}'"
-      [ "$locale_missing" = false ] || echo "    su -c \"sed -i 's/^# *de_DE.UTF-8 UTF-8/de_DE.UTF-8 UTF-8/' /etc/locale.gen && locale-gen\""
-      echo "(oder als root sudo installieren: apt-get install sudo)"
-    } >&2
+    echo "Es fehlen Debian-Pakete${missing[*]:+ (${missing[*]})}, und ohne sudo kann nur root sie" \
+      "installieren. Führen Sie bitte einmal als root aus: su -c '$RECHNER_ROOT/scripts/install-deps.sh ${1:-run}'" \
+      "– danach diesen Befehl noch einmal als Sie selbst." >&2
     exit 1
   fi
 fi

@@ -1,9 +1,7 @@
 #!/usr/bin/env bash
-# Makes VERSION the project's version: project.conf, and a new entry dated
-# today, with a line to fill in, atop NEWS, the AppStream releases and
-# debian/changelog (VERSION-1, by dch). Refuses, changing nothing, a version
-# not MAJOR.MINOR.PATCH or not newer, and a clone with changes not committed.
-# Then: fill in the entries, commit, tag vVERSION, scripts/release.sh.
+# Makes VERSION the project's version: project.conf, and dated entries atop
+# NEWS, the AppStream releases and debian/changelog (by dch). Refuses, changing
+# nothing, a version not MAJOR.MINOR.PATCH or not newer, and uncommitted changes.
 # Usage: scripts/new-version.sh VERSION
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"

@@ -1,12 +1,9 @@
 #!/usr/bin/env bash
 # OpenPGP for a release, run by scripts/release.sh:
-#   openpgp.sh check   RECHNER_GPG_KEY can sign (there, not expired or revoked,
-#                      unlocked: asking for a passphrase only at a terminal)
-#   openpgp.sh DIR     signs SHA256SUMS and the source tarball (detached,
-#                      armoured) and apt/Release (as apt/InRelease), copies
-#                      in DIR/signatures/ with the public key; with
-#                      RECHNER_SIGNATURES and no key, attaches those published
-#                      signatures instead, each checked to fit this build's file
+#   openpgp.sh check   RECHNER_GPG_KEY can sign (there, in date, unlocked)
+#   openpgp.sh DIR     signs SHA256SUMS, the source tarball and apt/Release
+#                      (as apt/InRelease), or with RECHNER_SIGNATURES and no
+#                      key attaches those that fit; copies in DIR/signatures/
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
 key=${RECHNER_GPG_KEY:-} signatures=${RECHNER_SIGNATURES:-}

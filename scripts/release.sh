@@ -1,16 +1,8 @@
 #!/usr/bin/env bash
-# Builds the release into OUT (default build/dist) from the source tarball, as
-# anyone can build it again: the tarballs (scripts/dist.sh), Debian's source
-# package, the package (with .changes and .buildinfo) and an apt repository
-# of it in apt/, rechner.exe, the zip and the installer, SHA256SUMS. In a
-# clone, a tree with changes not committed is refused. Tools write the time
-# of the source (OUT/SOURCE_DATE_EPOCH) instead of the clock; OUT/SOURCE_COMMIT
-# names the commit. Signing, each optional: RECHNER_GPG_KEY (scripts/openpgp.sh);
-# an Authenticode key with RECHNER_TIMESTAMP_URL (scripts/authenticode.sh).
-# Every signature goes, detached, into OUT/signatures/ with the OpenPGP key;
-# RECHNER_SIGNATURES=DIR, such a folder, and no key rebuild the signed
-# release bit for bit. RECHNER_RELEASE_URL adds winget's manifests (winget/).
-# OUT is written only once the whole release is made.
+# Builds the release into OUT (default build/dist) from the source tarball,
+# as anyone can build it again, signed with what it is given, and writes OUT
+# only once the whole release is made. What it holds, how it stays the same
+# bytes and its settings: docs/releasing.md.
 # Usage: scripts/release.sh [OUT]
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"

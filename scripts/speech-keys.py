@@ -39,26 +39,22 @@ def press(key):
 # The speech server's log: a "Queueing message |…|" line (SSML) each.
 queued = re.compile(r"Queueing message \|(.*)\| with priority")
 tag = re.compile(r"<[^>]*>")
-
-
 spoken = []
-read_up_to = 0
+log = None
 
 
 def utterances():
     """Everything said so far, read on from where the last call stopped."""
-    global read_up_to
-    try:
-        with open(speech_log, "rb") as log:
-            log.seek(read_up_to)
-            lines = log.read().split(b"\n")
-    except FileNotFoundError:
-        return spoken
-    lines.pop()   # an unfinished line is read again next time
-    read_up_to += sum(len(line) + 1 for line in lines)
-    for line in lines:
-        for u in queued.findall(line.decode("utf-8", "replace")):
-            spoken.append(html.unescape(tag.sub("", u)))
+    global log
+    if log is None:
+        if not os.path.exists(speech_log):
+            return spoken
+        log = open(speech_log, "rb")
+    for line in iter(log.readline, b""):
+        if not line.endswith(b"\n"):   # unfinished: read again next time
+            log.seek(-len(line), os.SEEK_CUR)
+            break
+        spoken.extend(html.unescape(tag.sub("", u)) for u in queued.findall(line.decode("utf-8", "replace")))
     return spoken
 
 

@@ -1,12 +1,9 @@
 #!/usr/bin/env bash
-# Builds rechner.exe and its tests for Windows and runs them under Wine (own
-# Xvfb, German keyboard, openbox, prefix build/windows/wineprefix). Then checks
-# RELEASE's downloads (default build/releases/this) as they ship: the zip,
-# rechner.exe's hardening, imports and resistance to other programs, winget's
-# manifests; and in a fresh prefix its installer and NEXT's (default
-# build/releases/next): install, refusals, update, move, start, uninstall.
-# Wine runs without address-space randomisation (setarch -R) where allowed:
-# with it, about one start in 4,000 died in Wine's start-up (error 1359).
+# Builds rechner.exe and its tests for Windows and runs them under Wine, then
+# checks RELEASE's downloads (default build/releases/this) as they ship and,
+# in a fresh prefix, installs, updates to NEXT (default build/releases/next),
+# moves and uninstalls them. Wine runs without address-space randomisation
+# where allowed: with it, about one start in 4,000 died in Wine's start-up.
 # Usage: scripts/test-windows.sh [RELEASE [NEXT]]
 set -euo pipefail
 if [ -z "${RECHNER_FIXED_ADDRESSES:-}" ] && setarch "$(uname -m)" -R true 2>/dev/null; then
@@ -100,12 +97,19 @@ echo "test-windows: the release's rechner.exe ran no foreign click and loaded no
     (cd "$work" && cmake -E tar xf "$zip")
   done
 
-  run() {   # run STATUS STEP PROGRAM ARGS...: PROGRAM must end with STATUS; after 0, Wine settles
-    local status=$1 step=$2 got=0
-    shift 2
+  # run STATUS STEP FOLDER VERSION PROGRAM ARGS...: PROGRAM must end with
+  # STATUS (after 0, Wine settles); then VERSION is installed in FOLDER, unless
+  # "". Its messages go to the terminal (4), also when Wine's go to a log.
+  exec 4>&2
+  run() {
+    local status=$1 step=$2 folder=$3 version=$4 got=0
+    shift 4
     wine "$@" || got=$?
-    [ "$got" -eq "$status" ] || fail "$step: $(basename "$1") $* ended with status $got, not $status"
-    [ "$status" -ne 0 ] || wineserver -w
+    {
+      [ "$got" -eq "$status" ] || fail "$step: $(basename "$1") $* ended with status $got, not $status"
+      [ "$status" -ne 0 ] || wineserver -w
+      [ -z "$folder" ] || WINEDEBUG=-all installed "$step" "$folder" "$version"
+    } 2>&4
   }
   installed() {   # installed STEP FOLDER VERSION: one copy of VERSION, in FOLDER, registered
     local step=$1 folder=$2 version=$3 path unix copies registered value
@@ -142,30 +146,26 @@ echo "test-windows: the release's rechner.exe ran no foreign click and loaded no
   chosen='C:\Werkzeuge\Rechner' moved='C:\Anderswo\Rechner'
   mkdir -p "$drive/Daten"
   echo "Eigene Datei" >"$drive/Daten/brief.txt"
-  run 6 "install $version into a folder with other files" "$setup" /S '/D=C:\Daten'
+  run 6 "install $version into a folder with other files" "" "" "$setup" /S '/D=C:\Daten'
   wineserver -w
   [ "$(ls "$drive/Daten")" = brief.txt ] || fail "install into a folder with other files: C:\Daten now holds: $(ls "$drive/Daten")"
   [ -z "$(cd "$drive" && find . -iname rechner.exe)" ] || fail "install into a folder with other files: installed all the same"
-  WINEDEBUG=fixme+icacls run 0 "install $version into $chosen" "$setup" /S "/D=$chosen" 2>"$work/icacls.log"
-  installed "install $version into $chosen" "$chosen" "$version"
+  WINEDEBUG=fixme+icacls run 0 "install $version into $chosen" "$chosen" "$version" "$setup" /S "/D=$chosen" 2>"$work/icacls.log"
   secured "install $version into $chosen" "$chosen" "$work/icacls.log"
   # The uninstaller the installer writes is signed, also past the end.
   if [ -f "$release/signatures/uninstall.exe.pem" ]; then
     for when in "" +40d; do verify_authenticode "$release.ca.pem" "$drive/Werkzeuge/Rechner/uninstall.exe" $when; done
     echo "test-windows: the installed uninstaller's signature verifies, also past its certificate's end"
   fi
-  echo "test-windows: $version refused C:\Daten, which holds a file of its own, and installed into $chosen, secured as Program Files is"
-  run 0 "install $version again" "$setup" /S
-  installed "install $version again" "$chosen" "$version"
-  echo "test-windows: $version installed into $chosen, and again over itself"
+  run 0 "install $version again" "$chosen" "$version" "$setup" /S
+  echo "test-windows: $version refused C:\Daten, which holds a file of its own, installed into $chosen, secured as Program Files is, and again over itself"
 
   # The update stops, changing nothing, while Rechner or another installer runs.
   while IFS='|' read -r -u 3 status what program window; do   # (the table on 3: Wine gets no stdin of it)
     wine "$program" &
     running=$!
     timeout 120 xdotool search --sync --name "$window" >/dev/null || fail "update while $what runs: no window from $program"
-    run "$status" "update while $what runs" "$new_setup" /S
-    installed "update while $what runs" "$chosen" "$version"
+    run "$status" "update while $what runs" "$chosen" "$version" "$new_setup" /S
     kill "$running"
     wineserver -w
   done 3<<EOT
@@ -174,10 +174,8 @@ echo "test-windows: the release's rechner.exe ran no foreign click and loaded no
 EOT
   echo "test-windows: $new_version's installer ended with 4 while Rechner ran and 5 while another installer ran, changing nothing"
 
-  run 0 "update to $new_version" "$new_setup" /S
-  installed "update to $new_version" "$chosen" "$new_version"
-  WINEDEBUG=fixme+icacls run 0 "move to $moved" "$new_setup" /S "/D=$moved" 2>"$work/icacls.log"
-  installed "move to $moved" "$moved" "$new_version"
+  run 0 "update to $new_version" "$chosen" "$new_version" "$new_setup" /S
+  WINEDEBUG=fixme+icacls run 0 "move to $moved" "$moved" "$new_version" "$new_setup" /S "/D=$moved" 2>"$work/icacls.log"
   secured "move to $moved" "$moved" "$work/icacls.log"
   [ ! -e "$drive/Werkzeuge/Rechner" ] || fail "move to $moved: left behind in $chosen: $(ls "$drive/Werkzeuge/Rechner")"
   echo "test-windows: updated to $new_version in $chosen, then moved to $moved: one copy, one Apps entry"
@@ -189,13 +187,12 @@ EOT
     || fail "start from the Start-menu entry: the window $window names no process"
   grep -qiF "$moved\\rechner.exe" <<<"$started_as" || fail "start from the Start-menu entry: it started $started_as, not $moved\\rechner.exe"
   # Run in place (_?=), the uninstaller's own status comes back.
-  run 4 "uninstall while Rechner runs" "$moved\\uninstall.exe" /S "_?=$moved"
-  installed "uninstall while Rechner runs" "$moved" "$new_version"
+  run 4 "uninstall while Rechner runs" "$moved" "$new_version" "$moved\\uninstall.exe" /S "_?=$moved"
   kill "$pid"
   wineserver -w
   echo "test-windows: the Start-menu entry started $moved\\rechner.exe (window $window); the uninstaller waited for it to end"
 
-  run 0 "uninstall" "$moved\\uninstall.exe" /S
+  run 0 "uninstall" "" "" "$moved\\uninstall.exe" /S
   copies=$(cd "$drive" && find . -iname rechner.exe)
   [ -z "$copies" ] || fail "uninstall: left behind: $copies"
   [ ! -e "$drive/Anderswo/Rechner" ] || fail "uninstall: left behind: $(ls "$drive/Anderswo/Rechner")"
