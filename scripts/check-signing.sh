@@ -21,13 +21,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# The source tarball of the tree as it is, unpacked.
 scripts/dist.sh --worktree "$work" >/dev/null
 src=$(unpack_source "$(only_file "source tarball" "$work"/rechner-*.tar.xz)" "$work/first")
 
-# Throwaway keys: OpenPGP (good, expired, locked), a test CA and PKCS#12
-# certificates from it (good, for web servers, expired, SHA-1, RSA 2048), a
-# time-stamp service's.
+# Throwaway keys: OpenPGP and a test CA's PKCS#12 certificates, good and bad.
 mkdir -m 700 "$keys"
 gpg_key=$(throwaway_openpgp_key "$keys/gnupg-good")
 gpg_expired=$(throwaway_openpgp_key "$keys/gnupg-expired" faketime -f -3d)

@@ -10,7 +10,6 @@ cd "$(dirname "$0")/.."
 . scripts/lib.sh
 
 if [ "${1:-}" = --session ]; then
-  # In the D-Bus session: accessibility bus, window manager, speech server, Orca.
   binary=$2 tries=$3 work=$4 keys=$5 roles=$6
   trap end_started EXIT
   /usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/at-spi.log" 2>&1 &
@@ -47,7 +46,6 @@ fi
 [ -x "$binary" ] || fail "no program at $binary"
 
 unset WAYLAND_DISPLAY QT_QPA_PLATFORM
-# One display for both passes.
 start_display "$top/xvfb.log"
 
 # Qt 6.8 and later announce without a notification object, so no role word.

@@ -10,18 +10,13 @@ build_deps=nocheck   # nocheck, all or none
 # What the package Depends on beyond its libraries (Arial's metric twin, Qt's
 # German texts and its Wayland plugin), for running from the build tree.
 packages=(qt6-wayland qt6-translations-l10n fonts-liberation)
-# The Windows build: cross-compiler (posix threads), resource compiler, zip, NSIS.
 windows=(cmake ninja-build g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 zip nsis)
 optional=()   # only where the release has them (NAME>=VERSION: that version or later)
 case "${1:-run}" in
   run) ;;
   windows) build_deps=none packages=("${windows[@]}") ;;
   test)
-    # Every check: analysers and fuzzer, the package's checks (hardening,
-    # lintian, autopkgtest, piuparts, AppStream's composer with the SVG
-    # loader), X11 and Wayland, Orca with its speech and bus, throwaway keys
-    # and a PKCS#11 token, reprotest, the desktops the layout is tried on and
-    # the settings portal with its GNOME backend.
+    # Every check's tools (AppStream's composer needs the SVG loader).
     build_deps=all
     packages+=(clang libclang-rt-dev clang-tidy cppcheck
                binutils file desktop-file-utils appstream appstream-compose librsvg2-common
@@ -38,8 +33,7 @@ case "${1:-run}" in
     # platform theme (Debian 12's plasma-integration is Qt 5's).
     optional=(wine wine64 "plasma-integration>=6") ;;
   release)
-    # the package with its build log's hardening (blhc), its apt repository,
-    # the Windows downloads and their signatures, dch
+    # the packages, the apt repository, the signatures, dch
     build_deps=all
     packages=(dpkg-dev blhc apt-utils devscripts libdistro-info-perl file xz-utils "${windows[@]}" gnupg
               osslsigncode openssl)

@@ -24,7 +24,6 @@ grep -q '^  <releases>$' "$metainfo" || fail "$metainfo has no line '  <releases
 
 # All four files are written beside themselves first, then moved.
 sed "s/^RECHNER_VERSION=\"$old\"\$/RECHNER_VERSION=\"$new\"/" project.conf >project.conf.new
-# debian/changelog's entry, by Debian's dch, as the contact.
 cp debian/changelog debian/changelog.new
 name=${contact% <*} email=${contact##*<}
 DEBFULLNAME=$name DEBEMAIL=${email%>} dch --changelog debian/changelog.new --check-dirname-level 0 \

@@ -1,16 +1,13 @@
 #!/usr/bin/env python3
-"""A time-stamp service (RFC 3161) on this machine alone, for the release
-checks: each request POSTed to it is answered by `openssl ts -reply` with
-the TSA certificate and key that CONFIG names. It listens on a free port of
-127.0.0.1, writes that port to PORTFILE once it takes requests, and serves
-until it is ended.
+"""A time-stamp service (RFC 3161) on a free port of 127.0.0.1 for the
+release checks: `openssl ts -reply` answers each request POSTed to it with
+the TSA key CONFIG names. It writes the port to PORTFILE once it serves.
 
 Usage: scripts/timestamp-server.py CONFIG PORTFILE"""
 import http.server
 import os
 import subprocess
 import sys
-import tempfile
 
 config, portfile = sys.argv[1:]
 
@@ -18,11 +15,8 @@ config, portfile = sys.argv[1:]
 class TimeStamps(http.server.BaseHTTPRequestHandler):
     def do_POST(self):
         query = self.rfile.read(int(self.headers.get("Content-Length", 0)))
-        with tempfile.NamedTemporaryFile() as request:
-            request.write(query)
-            request.flush()
-            answer = subprocess.run(["openssl", "ts", "-reply", "-config", config, "-queryfile", request.name],
-                                    capture_output=True)
+        answer = subprocess.run(["openssl", "ts", "-reply", "-config", config, "-queryfile", "/dev/stdin"],
+                                input=query, capture_output=True)
         if answer.returncode != 0:
             self.send_error(500, answer.stderr.decode(errors="replace").strip()[-200:])
             return
