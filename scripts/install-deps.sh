@@ -80,9 +80,11 @@ if [ "$(id -u)" -ne 0 ]; then
   if command -v sudo >/dev/null 2>&1; then
     as_root=(sudo)
   else
-    echo "Es fehlen Debian-Pakete${missing[*]:+ (${missing[*]})}, und ohne sudo kann nur root sie" \
-      "installieren. Führen Sie bitte einmal als root aus: su -c '$RECHNER_ROOT/scripts/install-deps.sh ${1:-run}'" \
-      "– danach diesen Befehl noch einmal als Sie selbst." >&2
+    lacking=("${missing[@]}" "${extra[@]}")
+    [ "$build_deps_missing" = false ] || lacking+=("Build-Abhängigkeiten aus debian/control")
+    [ "$locale_missing" = false ] || lacking+=("die Locale de_DE.UTF-8")
+    echo "Es fehlt: ${lacking[*]}. Ohne sudo kann nur root das einrichten. Führen Sie bitte einmal als root" \
+      "aus: su -c '$RECHNER_ROOT/scripts/install-deps.sh ${1:-run}' – danach diesen Befehl noch einmal als Sie selbst." >&2
     exit 1
   fi
 fi
