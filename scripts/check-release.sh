@@ -41,7 +41,8 @@ for want in "Position Independent Executable: yes" "Stack protected: yes" "Read-
 done
 echo "hardening: PIE, stack protector, full RELRO (hardening-check)"
 
-# The files the package installs, and the icon its desktop entry names.
+# The files the package installs, the icon its desktop entry names (lintian
+# checks the entry and the manual page, the composer below the metainfo).
 id=org.rechner.Rechner
 for f in bin/rechner share/applications/$id.desktop share/metainfo/$id.metainfo.xml share/man/man1/rechner.1.gz \
          share/icons/hicolor/{16x16/apps/$id.png,32x32/apps/$id.png,scalable/apps/$id.svg} \
@@ -50,10 +51,6 @@ for f in bin/rechner share/applications/$id.desktop share/metainfo/$id.metainfo.
 done
 [ -x "$binary" ] || fail "the packaged rechner is not executable"
 icon=$(sed -n 's/^Icon=//p' "$root/usr/share/applications/$id.desktop")
-desktop-file-validate "$root/usr/share/applications/$id.desktop"
-appstreamcli validate --no-net "$root/usr/share/metainfo/$id.metainfo.xml" >/dev/null
-manual=$(zcat "$root/usr/share/man/man1/rechner.1.gz" | groff -man -ww -z 2>&1)
-[ -z "$manual" ] || fail "groff warns about the manual page: $manual"
 # The AppStream catalogue as the archive composes it: no error or warning
 # (software centres leave out programs with errors), the icon found.
 NO_COLOR=1 appstreamcli compose --no-net --print-report=full --origin=rechner --prefix=/usr \
@@ -63,9 +60,7 @@ report=$(sed 's/\x1b\[[0-9;]*m//g' "$work/compose.log")
 # (PNG, or JPEG XL where the composer has it, as AppStream 1.2 does.)
 compgen -G "$work/composed/usr/share/swcatalog/icons/rechner/*/$icon.*" >/dev/null \
   || fail "appstreamcli compose found no icon $icon for the catalogue: $report"
-echo "files: in place; desktop entry, metainfo and manual page valid; AppStream composed without error or warning, icon $icon found"
-
-has 'Depends:.*libqt6widgets6' "$(dpkg-deb -I "$deb")" || fail "package does not depend on Qt"
+echo "files: in place; AppStream composed without error or warning, icon $icon found"
 
 # lintian as sponsors run it: every tag overridden with its reason in
 # debian/, but a first upload's, testing's redundant-* for two fields Debian

@@ -19,8 +19,8 @@ case "${1:-run}" in
     # Every check's tools (AppStream's composer needs the SVG loader).
     build_deps=all
     packages+=(clang libclang-rt-dev clang-tidy cppcheck
-               binutils file desktop-file-utils appstream appstream-compose librsvg2-common
-               devscripts lintian autopkgtest piuparts groff-base
+               binutils file appstream appstream-compose librsvg2-common
+               devscripts lintian autopkgtest piuparts
                xvfb xauth x11-utils weston
                orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng at-spi2-core
                dbus openbox xdotool python3 python3-gi gir1.2-atspi-2.0
@@ -47,14 +47,11 @@ for p in "${packages[@]}"; do installed "$p" || missing+=("$p"); done
 # The optional packages dpkg lacks and apt's lists offer (in the version
 # asked); asked again after apt-get update, as a fresh machine has no lists.
 optional_missing() {
-  local p name candidate
+  local p candidate
   for p in "${optional[@]}"; do
-    name=${p%%>=*}
-    installed "$name" && continue
-    candidate=$(apt-cache policy "$name" 2>/dev/null | awk '$1 == "Candidate:" && $2 != "(none)" { print $2 }')
-    [ -n "$candidate" ] || continue
-    [ "$name" = "$p" ] || dpkg --compare-versions "$candidate" ge "${p#*>=}" || continue
-    echo "$name"
+    installed "${p%%>=*}" && continue
+    candidate=$(apt-cache policy "${p%%>=*}" 2>/dev/null | awk '$1 == "Candidate:" && $2 != "(none)" { print $2 }')
+    [ -n "$candidate" ] && { [[ $p != *'>='* ]] || dpkg --compare-versions "$candidate" ge "${p#*>=}"; } && echo "${p%%>=*}"
   done
 }
 mapfile -t extra < <(optional_missing)
