@@ -4,8 +4,7 @@
 #   authenticode.sh NAME FILE   signs FILE in place (SHA-256), or attaches the
 #                               published NAME.pem, and writes the signature
 #                               to $RECHNER_SIGNATURES_OUT/NAME.pem
-# Its settings (RECHNER_AUTHENTICODE_*, RECHNER_SIGNATURES,
-# RECHNER_TIMESTAMP_URL, RECHNER_TEST_RELEASE): docs/releasing.md.
+# Its settings (RECHNER_AUTHENTICODE_*, RECHNER_SIGNATURES, ...): docs/releasing.md.
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
 
@@ -14,15 +13,6 @@ signatures=${RECHNER_SIGNATURES:-}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 (umask 077 && printf '%s' "${RECHNER_AUTHENTICODE_PASSWORD:-}" >"$work/password")
-
-key_options() {
-  if [ -n "$p12" ]; then
-    echo -pkcs12 "$p12" -readpass "$work/password"
-  else
-    echo -pkcs11module "$module" -pkcs11cert "$RECHNER_AUTHENTICODE_PKCS11_CERT" \
-      -key "$RECHNER_AUTHENTICODE_PKCS11_KEY" -readpass "$work/password"
-  fi
-}
 
 check_p12() {
   [ -r "$p12" ] || fail "RECHNER_AUTHENTICODE_P12: no readable file $p12"
@@ -92,10 +82,10 @@ sign() {
     [ -s "$work/signed" ] && [ -n "$signed_digest" ] && [ "$signed_digest" = "$file_digest" ] \
       || fail "the signature $signatures/$name.pem does not fit this build's $name (it signed ${signed_digest:-nothing readable}, the file is ${file_digest:-unreadable})"
   else
-    local stamp=()
+    local key=(-pkcs12 "$p12") stamp=()
+    [ -n "$p12" ] || key=(-pkcs11module "$module" -pkcs11cert "$RECHNER_AUTHENTICODE_PKCS11_CERT" -key "$RECHNER_AUTHENTICODE_PKCS11_KEY")
     [ -z "${RECHNER_TIMESTAMP_URL:-}" ] || stamp=(-ts "$RECHNER_TIMESTAMP_URL")
-    # shellcheck disable=SC2046
-    out=$(osslsigncode sign $(key_options) -h sha256 -n Rechner "${stamp[@]}" -in "$file" -out "$work/signed" 2>&1) \
+    out=$(osslsigncode sign "${key[@]}" -readpass "$work/password" -h sha256 -n Rechner "${stamp[@]}" -in "$file" -out "$work/signed" 2>&1) \
       || fail "signing $name with ${p12:-the PKCS#11 token of $module} failed: $(grep -v '^$' <<<"$out" | tail -n 2 | tr '\n' ' ')"
   fi
   osslsigncode extract-signature -pem -in "$work/signed" -out "$work/$name.pem" >/dev/null 2>&1 \
