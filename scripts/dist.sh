@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Writes the source tarball rechner-VERSION.tar.xz into OUT (default
 # build/dist), and Debian's orig tarball beside it (the same without
-# debian/): the last commit's files (their commit in .source-commit), with
-# --worktree the working tree's, outside a clone every file but build/.
+# debian/): in a clone the files git tracks or would, refused with changes
+# not committed unless --worktree, and their commit in .source-commit;
+# outside a clone every file but build/.
 # Usage: scripts/dist.sh [--worktree] [OUT]
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
@@ -15,10 +16,8 @@ name=rechner-$(rechner_version)
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 
-if in_clone && [ "$worktree" = false ]; then
-  require_committed dist
-  git archive --format=tar HEAD | tar -C "$stage" -xf -
-elif in_clone; then
+if in_clone; then
+  [ "$worktree" = true ] || require_committed dist
   git ls-files -z --cached --others --exclude-standard \
     | while IFS= read -r -d '' f; do if [ -e "$f" ] || [ -L "$f" ]; then printf '%s\0' "$f"; fi; done \
     | tar --null -T - -cf - | tar -C "$stage" -xf -
