@@ -38,9 +38,8 @@ source_date_epoch() {
   [ -n "$epoch" ] || [ ! -f "$RECHNER_ROOT/debian/changelog" ] \
     || epoch=$(dpkg-parsechangelog -l "$RECHNER_ROOT/debian/changelog" -STimestamp 2>/dev/null) || epoch=
   [ -n "$epoch" ] || {
-    echo "$(basename "$0"): this tree has no .git and no date in debian/changelog (read by dpkg-dev's dpkg-parsechangelog)," \
-      "so the time of its source is unknown; refusing to stamp the release with today's date." \
-      "Build it from a git clone, or set SOURCE_DATE_EPOCH to the time of its source." >&2
+    echo "$(basename "$0"): the time of this tree's source is unknown (no .git, no date in debian/changelog);" \
+      "refusing to stamp the release with today's date. Build it from a git clone, or set SOURCE_DATE_EPOCH." >&2
     return 1
   }
   echo "$epoch"
@@ -75,10 +74,8 @@ throwaway_openpgp_key() {
 # only_file WHAT FILE...: the one FILE matched, as a full path; fails saying
 # there is no single WHAT.
 only_file() {
-  local what=$1
-  shift
-  [ $# -eq 1 ] && [ -f "$1" ] || { echo "$(basename "$0"): no single $what" >&2; return 1; }
-  realpath "$1"
+  [ $# -eq 2 ] && [ -f "$2" ] || { echo "$(basename "$0"): no single $1" >&2; return 1; }
+  realpath "$2"
 }
 
 # installed PACKAGE: whether dpkg has it installed.
@@ -102,8 +99,7 @@ end_started() {
   for ((i = ${#started[@]} - 1; i >= 0; i--)); do
     pid=${started[i]}
     kill "$pid" 2>/dev/null || continue
-    for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-    kill -KILL "$pid" 2>/dev/null || true
+    timeout 10 tail -s 0.1 --pid="$pid" -f /dev/null || kill -KILL "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
   done
   started=()
