@@ -38,10 +38,9 @@ openssl req -x509 -newkey rsa:3072 -nodes -keyout "$keys/ca.key" -out "$keys/ca.
 # $days days (30), its key $key (rsa:3072), signed with $digest (sha256).
 certificate() {
   local name=$1 usage=$2; shift 2
-  openssl req -newkey "${key:-rsa:3072}" -nodes -keyout "$keys/$name.key" -out "$keys/$name.csr" -subj "/CN=Rechner $name" 2>/dev/null
-  printf 'basicConstraints=CA:FALSE\nkeyUsage=critical,digitalSignature\nextendedKeyUsage=%s\n' "$usage" >"$keys/$name.ext"
-  "$@" openssl x509 -req -in "$keys/$name.csr" -CA "$keys/ca.pem" -CAkey "$keys/ca.key" -CAcreateserial \
-    "-${digest:-sha256}" -days "${days:-30}" -extfile "$keys/$name.ext" -out "$keys/$name.pem" 2>/dev/null
+  "$@" openssl req -x509 -newkey "${key:-rsa:3072}" -nodes -keyout "$keys/$name.key" -out "$keys/$name.pem" \
+    -subj "/CN=Rechner $name" -CA "$keys/ca.pem" -CAkey "$keys/ca.key" "-${digest:-sha256}" -days "${days:-30}" \
+    -addext basicConstraints=CA:FALSE -addext keyUsage=critical,digitalSignature -addext "extendedKeyUsage=$usage" 2>/dev/null
   openssl pkcs12 -export -inkey "$keys/$name.key" -in "$keys/$name.pem" -certfile "$keys/ca.pem" \
     -out "$keys/$name.p12" -passout "file:$keys/password"
 }
@@ -60,12 +59,10 @@ default_tsa = rechner
 [ rechner ]
 serial = $keys/tsa.serial
 signer_cert = $keys/tsa.pem
-certs = $keys/ca.pem
 signer_key = $keys/tsa.key
 signer_digest = sha256
 default_policy = 1.3.6.1.4.1.99999.1
-digests = sha256, sha384, sha512
-accuracy = secs:1
+digests = sha256
 ess_cert_id_alg = sha256
 EOT
 echo 01 >"$keys/tsa.serial"
@@ -94,8 +91,6 @@ osslsigncode sign -pkcs12 "$keys/signing.p12" -readpass "$keys/password" -h sha2
 if faketime -f +40d osslsigncode verify -CAfile "$keys/ca.pem" -in "$work/unstamped.exe" >/dev/null 2>&1; then
   fail "a signature without a time stamp still verified after its certificate expired: the check past the end proves nothing"
 fi
-(cd "$work" && cmake -E tar xf "$first/rechner-$version-windows-x64.zip")
-cmp -s "$work/rechner-$version-windows-x64/rechner.exe" "$first/rechner.exe" || fail "the zip holds another rechner.exe than the signed one"
 echo "check-signing: osslsigncode verifies rechner.exe and the installer, also past the certificate's end"
 
 # The same key on a PKCS#11 token signs; a token that is not there stops it.
@@ -121,33 +116,9 @@ cp "$work/unsigned.exe" "$work/token.exe"
 verify_authenticode "$keys/ca.pem" "$work/token.exe"
 echo "check-signing: a PKCS#11 token's certificate is checked and its key signs rechner.exe, time-stamped"
 
-# Bad keys and signatures: release.sh stops, saying which, and writes nothing.
-p12() { echo RECHNER_AUTHENTICODE_P12="$keys/$1.p12" RECHNER_AUTHENTICODE_PASSWORD="$password"; }
-while IFS='|' read -r what says settings; do
-  rm -rf "$work/refused"
-  # shellcheck disable=SC2086
-  if message=$(cd "$src" && env $settings DEB_BUILD_OPTIONS=nocheck scripts/release.sh "$work/refused" 2>&1 </dev/null); then
-    fail "$what: release.sh did not stop"
-  fi
-  grep -qF -- "$says" <<<"$message" || fail "$what: release.sh did not say \"$says\" but: $(tail -n 3 <<<"$message")"
-  [ ! -e "$work/refused" ] || fail "$what: release.sh wrote $work/refused"
-  ! grep -qF "$password" <<<"$message" || fail "$what: release.sh said the password"
-done <<EOT
-a missing OpenPGP key|no such secret key|GNUPGHOME=$keys/gnupg-good RECHNER_GPG_KEY=0x0123456789ABCDEF
-an expired OpenPGP key|the key has expired|GNUPGHOME=$keys/gnupg-expired RECHNER_GPG_KEY=$gpg_expired
-a locked OpenPGP key|cannot sign (locked|GNUPGHOME=$keys/gnupg-locked RECHNER_GPG_KEY=$gpg_locked
-a wrong password|is not the password of|RECHNER_AUTHENTICODE_P12=$keys/signing.p12 RECHNER_AUTHENTICODE_PASSWORD=falsch
-a certificate for web servers|is not for code signing|$(p12 web)
-an expired certificate|has expired|$(p12 expired)
-a certificate signed with SHA-1|is signed with SHA-1|$(p12 sha1) RECHNER_TIMESTAMP_URL=$timestamps
-an RSA key of 2048 bits|is RSA with 2048 bits|$(p12 short) RECHNER_TIMESTAMP_URL=$timestamps
-signing without a time stamp|no RECHNER_TIMESTAMP_URL|$(p12 signing)
-a missing PKCS#12 file|no readable file|RECHNER_AUTHENTICODE_P12=$keys/none.p12 RECHNER_AUTHENTICODE_PASSWORD=x
-a token that is not there|cannot be read from the PKCS#11 token|$(token anderes)
-a PKCS#11 module that is not there|no PKCS#11 module|RECHNER_AUTHENTICODE_PKCS11_MODULE=$keys/none.so RECHNER_AUTHENTICODE_PKCS11_KEY=pkcs11:object=k RECHNER_AUTHENTICODE_PKCS11_CERT=pkcs11:object=c
-signatures with a key|it takes no key|RECHNER_SIGNATURES=$first/signatures $(p12 signing)
-EOT
-# Other files' published signatures are refused by the steps that attach them.
+# Bad keys and signatures: release.sh stops, saying which, and writes
+# nothing; another file's published signature is refused by the step that
+# attaches it, which leaves the file as it was.
 cp -r "$first/signatures" "$work/mismatched"
 cp "$first/signatures/uninstall.exe.pem" "$work/mismatched/rechner.exe.pem"
 sed 's/^Date: .*/Date: Thu, 01 Jan 2026 00:00:00 UTC/' "$first/apt/Release" \
@@ -155,15 +126,33 @@ sed 's/^Date: .*/Date: Thu, 01 Jan 2026 00:00:00 UTC/' "$first/apt/Release" \
 mkdir "$work/attached" && cp -r "$first/SHA256SUMS" "$first"/rechner-*.tar.xz "$first/apt" "$work/attached/"
 rm "$work/attached/apt/InRelease"
 cp "$work/unsigned.exe" "$work/attached/rechner.exe"
-while IFS='|' read -r file says command; do
+p12() { echo RECHNER_AUTHENTICODE_P12="$keys/$1.p12" RECHNER_AUTHENTICODE_PASSWORD="$password"; }
+release="DEB_BUILD_OPTIONS=nocheck scripts/release.sh $work/refused"
+attach="RECHNER_SIGNATURES=$work/mismatched RECHNER_SIGNATURES_OUT=$work/attached/out scripts"
+while IFS='|' read -r what says command; do
   # shellcheck disable=SC2086
-  if message=$(RECHNER_SIGNATURES=$work/mismatched RECHNER_SIGNATURES_OUT=$work/attached/out $command 2>&1); then
-    fail "another file's signature for $file: it was attached"
+  if message=$(cd "$src" && env $command 2>&1 </dev/null); then
+    fail "$what: ${command##*scripts/} did not stop"
   fi
-  grep -qF -- "$says" <<<"$message" || fail "another file's signature for $file: not \"$says\" but: $(tail -n 3 <<<"$message")"
+  grep -qF -- "$says" <<<"$message" || fail "$what: not \"$says\" but: $(tail -n 3 <<<"$message")"
+  [ ! -e "$work/refused" ] || fail "$what: release.sh wrote $work/refused"
+  ! grep -qF "$password" <<<"$message" || fail "$what: the password was said"
 done <<EOT
-rechner.exe|does not fit this build's rechner.exe|scripts/authenticode.sh rechner.exe $work/attached/rechner.exe
-apt/Release|does not fit this build's apt/Release|scripts/openpgp.sh $work/attached
+a missing OpenPGP key|no such secret key|GNUPGHOME=$keys/gnupg-good RECHNER_GPG_KEY=0x0123456789ABCDEF $release
+an expired OpenPGP key|the key has expired|GNUPGHOME=$keys/gnupg-expired RECHNER_GPG_KEY=$gpg_expired $release
+a locked OpenPGP key|cannot sign (locked|GNUPGHOME=$keys/gnupg-locked RECHNER_GPG_KEY=$gpg_locked $release
+a wrong password|is not the password of|RECHNER_AUTHENTICODE_P12=$keys/signing.p12 RECHNER_AUTHENTICODE_PASSWORD=falsch $release
+a certificate for web servers|is not for code signing|$(p12 web) $release
+an expired certificate|has expired|$(p12 expired) $release
+a certificate signed with SHA-1|is signed with SHA-1|$(p12 sha1) RECHNER_TIMESTAMP_URL=$timestamps $release
+an RSA key of 2048 bits|is RSA with 2048 bits|$(p12 short) RECHNER_TIMESTAMP_URL=$timestamps $release
+signing without a time stamp|no RECHNER_TIMESTAMP_URL|$(p12 signing) $release
+a missing PKCS#12 file|no readable file|RECHNER_AUTHENTICODE_P12=$keys/none.p12 RECHNER_AUTHENTICODE_PASSWORD=x $release
+a token that is not there|cannot be read from the PKCS#11 token|$(token anderes) $release
+a PKCS#11 module that is not there|no PKCS#11 module|RECHNER_AUTHENTICODE_PKCS11_MODULE=$keys/none.so RECHNER_AUTHENTICODE_PKCS11_KEY=pkcs11:object=k RECHNER_AUTHENTICODE_PKCS11_CERT=pkcs11:object=c $release
+signatures with a key|it takes no key|RECHNER_SIGNATURES=$first/signatures $(p12 signing) $release
+another file's signature for rechner.exe|does not fit this build's rechner.exe|$attach/authenticode.sh rechner.exe $work/attached/rechner.exe
+another file's signature for apt/Release|does not fit this build's apt/Release|$attach/openpgp.sh $work/attached
 EOT
 cmp -s "$work/unsigned.exe" "$work/attached/rechner.exe" && [ ! -e "$work/attached/apt/InRelease" ] \
   || fail "a signature that was refused was attached all the same"

@@ -24,11 +24,21 @@ new_setup=$(only_file "installer in $next" "$next"/rechner-*-setup.exe)
 version=$(basename "$setup" -setup.exe) version=${version#rechner-}
 new_version=$(basename "$new_setup" -setup.exe) new_version=${new_version#rechner-}
 
+work=$(mktemp -d)
+cleanup() {
+  WINEPREFIX="$PWD/$build/wineprefix" wineserver -k 2>/dev/null || true
+  WINEPREFIX="$work/installed" wineserver -k 2>/dev/null || true
+  end_started
+  rm -rf "$work"
+}
+trap cleanup EXIT
 package=rechner-$version-windows-x64
-contents=$(cmake -E tar tf "$release/$package.zip" | LC_ALL=C sort | tr '\n' ' ')
-[ "$contents" = "$package/ $package/Barrierefreiheit.txt $package/COPYING.txt $package/LIESMICH.txt $package/rechner.exe " ] \
+for zip in "$release/$package.zip" "$next/rechner-$new_version-windows-x64.zip"; do (cd "$work" && cmake -E tar xf "$zip"); done
+contents=$(cd "$work" && find "$package" | LC_ALL=C sort | tr '\n' ' ')
+[ "$contents" = "$package $package/Barrierefreiheit.txt $package/COPYING.txt $package/LIESMICH.txt $package/rechner.exe " ] \
   || fail "the zip holds: $contents"
-echo "test-windows: $package.zip holds rechner.exe, COPYING.txt, LIESMICH.txt and Barrierefreiheit.txt"
+cmp -s "$work/$package/rechner.exe" "$release/rechner.exe" || fail "the zip holds another rechner.exe than the release's"
+echo "test-windows: $package.zip holds the release's rechner.exe, COPYING.txt, LIESMICH.txt and Barrierefreiheit.txt"
 
 # As a security review reads it: ASLR (64-bit), NX and terminal-server
 # awareness, libssp's stack protector and fortified calls, and imports of
@@ -65,15 +75,6 @@ if ! command -v wine >/dev/null; then
   exit 0
 fi
 
-work=$(mktemp -d)
-cleanup() {
-  WINEPREFIX="$PWD/$build/wineprefix" wineserver -k 2>/dev/null || true
-  WINEPREFIX="$work/installed" wineserver -k 2>/dev/null || true
-  end_started
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
 start_display "$work/xvfb.log" 1920x1200   # room for the window at a message font of 200 %
 setxkbmap de   # read by Wine's server when it starts: umlauts typed arrive
 openbox >/dev/null 2>&1 &
@@ -87,117 +88,112 @@ wine "$build/tests/reader_tests.exe" --gtest_brief=1 --gtest_filter='ForeignProg
 echo "test-windows: the release's rechner.exe ran no foreign click and loaded no DLL put beside it"
 
 # The installers, as an administrator runs them, in a prefix of their own.
-(
-  wine_prefix "$work/installed"
-  drive="$WINEPREFIX/drive_c"
-  key="HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$product_code"
-  link="$drive/ProgramData/Microsoft/Windows/Start Menu/Programs/Rechner.lnk"
-  publisher=$(rechner_identity RECHNER_PUBLISHER)
-  for zip in "$release/$package.zip" "$next/rechner-$new_version-windows-x64.zip"; do
-    (cd "$work" && cmake -E tar xf "$zip")
+wine_prefix "$work/installed"
+drive="$WINEPREFIX/drive_c"
+key="HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$product_code"
+link="$drive/ProgramData/Microsoft/Windows/Start Menu/Programs/Rechner.lnk"
+publisher=$(rechner_identity RECHNER_PUBLISHER)
+
+# run STATUS STEP FOLDER VERSION PROGRAM ARGS...: PROGRAM must end with
+# STATUS (after 0, Wine settles); then VERSION is installed in FOLDER, unless
+# "". Its messages go to the terminal (4), also when Wine's go to a log.
+exec 4>&2
+run() {
+  local status=$1 step=$2 folder=$3 version=$4 got=0
+  shift 4
+  wine "$@" || got=$?
+  {
+    [ "$got" -eq "$status" ] || fail "$step: $(basename "$1") $* ended with status $got, not $status"
+    [ "$status" -ne 0 ] || wineserver -w
+    [ -z "$folder" ] || WINEDEBUG=-all installed "$step" "$folder" "$version"
+  } 2>&4
+}
+installed() {   # installed STEP FOLDER VERSION: one copy of VERSION, in FOLDER, registered
+  local step=$1 folder=$2 version=$3 path unix copies registered value
+  path=${folder#C:\\} path=${path//\\//}   # C:\A\B is drive_c/A/B
+  copies=$(cd "$drive" && find . -iname rechner.exe | sort | tr '\n' ' ')
+  [ "$copies" = "./$path/rechner.exe " ] || fail "$step: rechner.exe should be in $folder alone, but is in: $copies"
+  unix="$drive/$path"
+  cmp -s "$unix/rechner.exe" "$work/rechner-$version-windows-x64/rechner.exe" || fail "$step: $folder holds another rechner.exe than $version's"
+  for file in COPYING.txt Barrierefreiheit.txt uninstall.exe; do
+    [ -f "$unix/$file" ] || fail "$step: $folder lacks $file"
   done
+  [ -f "$link" ] || fail "$step: no Start-menu entry"
+  registered=$(wine reg query "$key" | tr -d '\r')
+  for value in "DisplayName    REG_SZ    Rechner" "DisplayVersion    REG_SZ    $version" \
+               "Publisher    REG_SZ    $publisher" "InstallLocation    REG_SZ    $folder" \
+               "UninstallString    REG_SZ    \"$folder\\uninstall.exe\"" \
+               "QuietUninstallString    REG_SZ    \"$folder\\uninstall.exe\" /S" \
+               "DisplayIcon    REG_SZ    $folder\\rechner.exe,0" \
+               "EstimatedSize    REG_DWORD    $(printf %#x $(( ($(cat "$unix"/{rechner.exe,COPYING.txt,Barrierefreiheit.txt,uninstall.exe} | wc -c) + 1023) / 1024 )))"; do
+    grep -qF -- "$value" <<<"$registered" || fail "$step: not registered under Apps: $value (registered: $registered)"
+  done
+}
+# secured STEP FOLDER LOG: the installer asked icacls (which Wine only
+# logs, into LOG) for Program Files' permissions on FOLDER.
+secured() {
+  local step=$1 folder=$2 log=$3 want ran
+  ran=$(grep -F 'icacls.exe" ' "$log" | sed 's/.*stub: //; s/\\\\/\\/g') || true
+  for want in "\"$folder\" \"/inheritance:r\" \"/grant:r\" \"*S-1-5-32-544:(OI)(CI)F\" \"*S-1-5-18:(OI)(CI)F\" \"*S-1-5-32-545:(OI)(CI)RX\"" \
+              "\"$folder\" \"/setowner\" \"*S-1-5-32-544\" \"/T\""; do
+    grep -qF -- "$want" <<<"$ran" || fail "$step: the installer did not secure $folder with icacls $want; it ran: ${ran:-no icacls}"
+  done
+}
 
-  # run STATUS STEP FOLDER VERSION PROGRAM ARGS...: PROGRAM must end with
-  # STATUS (after 0, Wine settles); then VERSION is installed in FOLDER, unless
-  # "". Its messages go to the terminal (4), also when Wine's go to a log.
-  exec 4>&2
-  run() {
-    local status=$1 step=$2 folder=$3 version=$4 got=0
-    shift 4
-    wine "$@" || got=$?
-    {
-      [ "$got" -eq "$status" ] || fail "$step: $(basename "$1") $* ended with status $got, not $status"
-      [ "$status" -ne 0 ] || wineserver -w
-      [ -z "$folder" ] || WINEDEBUG=-all installed "$step" "$folder" "$version"
-    } 2>&4
-  }
-  installed() {   # installed STEP FOLDER VERSION: one copy of VERSION, in FOLDER, registered
-    local step=$1 folder=$2 version=$3 path unix copies registered value
-    path=${folder#C:\\} path=${path//\\//}   # C:\A\B is drive_c/A/B
-    copies=$(cd "$drive" && find . -iname rechner.exe | sort | tr '\n' ' ')
-    [ "$copies" = "./$path/rechner.exe " ] || fail "$step: rechner.exe should be in $folder alone, but is in: $copies"
-    unix="$drive/$path"
-    cmp -s "$unix/rechner.exe" "$work/rechner-$version-windows-x64/rechner.exe" || fail "$step: $folder holds another rechner.exe than $version's"
-    for file in COPYING.txt Barrierefreiheit.txt uninstall.exe; do
-      [ -f "$unix/$file" ] || fail "$step: $folder lacks $file"
-    done
-    [ -f "$link" ] || fail "$step: no Start-menu entry"
-    registered=$(wine reg query "$key" | tr -d '\r')
-    for value in "DisplayName    REG_SZ    Rechner" "DisplayVersion    REG_SZ    $version" \
-                 "Publisher    REG_SZ    $publisher" "InstallLocation    REG_SZ    $folder" \
-                 "UninstallString    REG_SZ    \"$folder\\uninstall.exe\"" \
-                 "QuietUninstallString    REG_SZ    \"$folder\\uninstall.exe\" /S" \
-                 "DisplayIcon    REG_SZ    $folder\\rechner.exe,0" \
-                 "EstimatedSize    REG_DWORD    $(printf %#x $(( ($(cat "$unix"/{rechner.exe,COPYING.txt,Barrierefreiheit.txt,uninstall.exe} | wc -c) + 1023) / 1024 )))"; do
-      grep -qF -- "$value" <<<"$registered" || fail "$step: not registered under Apps: $value (registered: $registered)"
-    done
-  }
-  # secured STEP FOLDER LOG: the installer asked icacls (which Wine only
-  # logs, into LOG) for Program Files' permissions on FOLDER.
-  secured() {
-    local step=$1 folder=$2 log=$3 want ran
-    ran=$(grep -F 'icacls.exe" ' "$log" | sed 's/.*stub: //; s/\\\\/\\/g') || true
-    for want in "\"$folder\" \"/inheritance:r\" \"/grant:r\" \"*S-1-5-32-544:(OI)(CI)F\" \"*S-1-5-18:(OI)(CI)F\" \"*S-1-5-32-545:(OI)(CI)RX\"" \
-                "\"$folder\" \"/setowner\" \"*S-1-5-32-544\" \"/T\""; do
-      grep -qF -- "$want" <<<"$ran" || fail "$step: the installer did not secure $folder with icacls $want; it ran: ${ran:-no icacls}"
-    done
-  }
+chosen='C:\Werkzeuge\Rechner' moved='C:\Anderswo\Rechner'
+mkdir -p "$drive/Daten"
+echo "Eigene Datei" >"$drive/Daten/brief.txt"
+run 6 "install $version into a folder with other files" "" "" "$setup" /S '/D=C:\Daten'
+wineserver -w
+[ "$(ls "$drive/Daten")" = brief.txt ] || fail "install into a folder with other files: C:\Daten now holds: $(ls "$drive/Daten")"
+[ -z "$(cd "$drive" && find . -iname rechner.exe)" ] || fail "install into a folder with other files: installed all the same"
+WINEDEBUG=fixme+icacls run 0 "install $version into $chosen" "$chosen" "$version" "$setup" /S "/D=$chosen" 2>"$work/icacls.log"
+secured "install $version into $chosen" "$chosen" "$work/icacls.log"
+# The uninstaller the installer writes is signed, also past the end.
+if [ -f "$release/signatures/uninstall.exe.pem" ]; then
+  for when in "" +40d; do verify_authenticode "$release.ca.pem" "$drive/Werkzeuge/Rechner/uninstall.exe" $when; done
+  echo "test-windows: the installed uninstaller's signature verifies, also past its certificate's end"
+fi
+run 0 "install $version again" "$chosen" "$version" "$setup" /S
+echo "test-windows: $version refused C:\Daten, which holds a file of its own, installed into $chosen, secured as Program Files is, and again over itself"
 
-  chosen='C:\Werkzeuge\Rechner' moved='C:\Anderswo\Rechner'
-  mkdir -p "$drive/Daten"
-  echo "Eigene Datei" >"$drive/Daten/brief.txt"
-  run 6 "install $version into a folder with other files" "" "" "$setup" /S '/D=C:\Daten'
+# The update stops, changing nothing, while Rechner or another installer runs.
+while IFS='|' read -r -u 3 status what program window; do   # (the table on 3: Wine gets no stdin of it)
+  wine "$program" &
+  running=$!
+  timeout 120 xdotool search --sync --name "$window" >/dev/null || fail "update while $what runs: no window from $program"
+  run "$status" "update while $what runs" "$chosen" "$version" "$new_setup" /S
+  kill "$running"
   wineserver -w
-  [ "$(ls "$drive/Daten")" = brief.txt ] || fail "install into a folder with other files: C:\Daten now holds: $(ls "$drive/Daten")"
-  [ -z "$(cd "$drive" && find . -iname rechner.exe)" ] || fail "install into a folder with other files: installed all the same"
-  WINEDEBUG=fixme+icacls run 0 "install $version into $chosen" "$chosen" "$version" "$setup" /S "/D=$chosen" 2>"$work/icacls.log"
-  secured "install $version into $chosen" "$chosen" "$work/icacls.log"
-  # The uninstaller the installer writes is signed, also past the end.
-  if [ -f "$release/signatures/uninstall.exe.pem" ]; then
-    for when in "" +40d; do verify_authenticode "$release.ca.pem" "$drive/Werkzeuge/Rechner/uninstall.exe" $when; done
-    echo "test-windows: the installed uninstaller's signature verifies, also past its certificate's end"
-  fi
-  run 0 "install $version again" "$chosen" "$version" "$setup" /S
-  echo "test-windows: $version refused C:\Daten, which holds a file of its own, installed into $chosen, secured as Program Files is, and again over itself"
-
-  # The update stops, changing nothing, while Rechner or another installer runs.
-  while IFS='|' read -r -u 3 status what program window; do   # (the table on 3: Wine gets no stdin of it)
-    wine "$program" &
-    running=$!
-    timeout 120 xdotool search --sync --name "$window" >/dev/null || fail "update while $what runs: no window from $program"
-    run "$status" "update while $what runs" "$chosen" "$version" "$new_setup" /S
-    kill "$running"
-    wineserver -w
-  done 3<<EOT
+done 3<<EOT
 4|Rechner|$chosen\\rechner.exe|^Form1\$
 5|another installer|$new_setup|^Installation von Rechner\$
 EOT
-  echo "test-windows: $new_version's installer ended with 4 while Rechner ran and 5 while another installer ran, changing nothing"
+echo "test-windows: $new_version's installer ended with 4 while Rechner ran and 5 while another installer ran, changing nothing"
 
-  run 0 "update to $new_version" "$chosen" "$new_version" "$new_setup" /S
-  WINEDEBUG=fixme+icacls run 0 "move to $moved" "$moved" "$new_version" "$new_setup" /S "/D=$moved" 2>"$work/icacls.log"
-  secured "move to $moved" "$moved" "$work/icacls.log"
-  [ ! -e "$drive/Werkzeuge/Rechner" ] || fail "move to $moved: left behind in $chosen: $(ls "$drive/Werkzeuge/Rechner")"
-  echo "test-windows: updated to $new_version in $chosen, then moved to $moved: one copy, one Apps entry"
+run 0 "update to $new_version" "$chosen" "$new_version" "$new_setup" /S
+WINEDEBUG=fixme+icacls run 0 "move to $moved" "$moved" "$new_version" "$new_setup" /S "/D=$moved" 2>"$work/icacls.log"
+secured "move to $moved" "$moved" "$work/icacls.log"
+[ ! -e "$drive/Werkzeuge/Rechner" ] || fail "move to $moved: left behind in $chosen: $(ls "$drive/Werkzeuge/Rechner")"
+echo "test-windows: updated to $new_version in $chosen, then moved to $moved: one copy, one Apps entry"
 
-  wine start 'C:\ProgramData\Microsoft\Windows\Start Menu\Programs\Rechner.lnk' 2>"$work/start.log" \
-    || fail "start from the Start-menu entry: Windows could not start it: $(tail -n 3 "$work/start.log" | tr '\n' ' ')"
-  window=$(timeout 120 xdotool search --sync --name '^Form1$' | head -n 1) || fail "start from the Start-menu entry: no Rechner window came"
-  pid=$(xdotool getwindowpid "$window") && started_as=$(tr '\0' ' ' <"/proc/$pid/cmdline") \
-    || fail "start from the Start-menu entry: the window $window names no process"
-  grep -qiF "$moved\\rechner.exe" <<<"$started_as" || fail "start from the Start-menu entry: it started $started_as, not $moved\\rechner.exe"
-  # Run in place (_?=), the uninstaller's own status comes back.
-  run 4 "uninstall while Rechner runs" "$moved" "$new_version" "$moved\\uninstall.exe" /S "_?=$moved"
-  kill "$pid"
-  wineserver -w
-  echo "test-windows: the Start-menu entry started $moved\\rechner.exe (window $window); the uninstaller waited for it to end"
+wine start 'C:\ProgramData\Microsoft\Windows\Start Menu\Programs\Rechner.lnk' 2>"$work/start.log" \
+  || fail "start from the Start-menu entry: Windows could not start it: $(tail -n 3 "$work/start.log" | tr '\n' ' ')"
+window=$(timeout 120 xdotool search --sync --name '^Form1$' | head -n 1) || fail "start from the Start-menu entry: no Rechner window came"
+pid=$(xdotool getwindowpid "$window") && started_as=$(tr '\0' ' ' <"/proc/$pid/cmdline") \
+  || fail "start from the Start-menu entry: the window $window names no process"
+grep -qiF "$moved\\rechner.exe" <<<"$started_as" || fail "start from the Start-menu entry: it started $started_as, not $moved\\rechner.exe"
+# Run in place (_?=), the uninstaller's own status comes back.
+run 4 "uninstall while Rechner runs" "$moved" "$new_version" "$moved\\uninstall.exe" /S "_?=$moved"
+kill "$pid"
+wineserver -w
+echo "test-windows: the Start-menu entry started $moved\\rechner.exe (window $window); the uninstaller waited for it to end"
 
-  run 0 "uninstall" "" "" "$moved\\uninstall.exe" /S
-  copies=$(cd "$drive" && find . -iname rechner.exe)
-  [ -z "$copies" ] || fail "uninstall: left behind: $copies"
-  [ ! -e "$drive/Anderswo/Rechner" ] || fail "uninstall: left behind: $(ls "$drive/Anderswo/Rechner")"
-  [ ! -e "$link" ] || fail "uninstall: left behind: the Start-menu entry"
-  ! wine reg query "$key" >/dev/null 2>&1 || fail "uninstall: left behind: the registration under Apps"
-  echo "test-windows: uninstalled silently, nothing left behind"
-  wineserver -k
-)
+run 0 "uninstall" "" "" "$moved\\uninstall.exe" /S
+copies=$(cd "$drive" && find . -iname rechner.exe)
+[ -z "$copies" ] || fail "uninstall: left behind: $copies"
+[ ! -e "$drive/Anderswo/Rechner" ] || fail "uninstall: left behind: $(ls "$drive/Anderswo/Rechner")"
+[ ! -e "$link" ] || fail "uninstall: left behind: the Start-menu entry"
+! wine reg query "$key" >/dev/null 2>&1 || fail "uninstall: left behind: the registration under Apps"
+echo "test-windows: uninstalled silently, nothing left behind"
+wineserver -k
