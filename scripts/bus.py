@@ -49,15 +49,16 @@ def describe(accessible):
         return "an object that is gone"
 
 
+def children(node):
+    return [node.get_child_at_index(i) for i in range(node.get_child_count())]
+
+
 def windows():
     """The applications on the bus with their windows and those windows' states."""
     seen = []
     try:
-        desktop = Atspi.get_desktop(0)
-        for i in range(desktop.get_child_count()):
-            app = desktop.get_child_at_index(i)
-            for j in range(app.get_child_count()):
-                window = app.get_child_at_index(j)
+        for app in children(Atspi.get_desktop(0)):
+            for window in children(app):
                 states = [Atspi.StateType(s).value_nick for s in window.get_state_set().get_states()]
                 seen.append(f"{app.get_name()}: {describe(window)} {'/'.join(states)}")
     except GLib.Error as error:
@@ -69,8 +70,7 @@ def named(node, name, role=None, depth=0):
     """The object called name (of that role) below node, or None."""
     if depth > 0 and node.get_name() == name and role in (None, node.get_role_name()):
         return node
-    for i in range(node.get_child_count()):
-        child = node.get_child_at_index(i)
+    for child in children(node):
         if child is not None and (found := named(child, name, role, depth + 1)) is not None:
             return found
     return None
@@ -78,9 +78,4 @@ def named(node, name, role=None, depth=0):
 
 def form1():
     """Rechner's window Form1 on the bus, or None."""
-    desktop = Atspi.get_desktop(0)
-    for i in range(desktop.get_child_count()):
-        app = desktop.get_child_at_index(i)
-        if app is not None and (form := named(app, "Form1")) is not None:
-            return form
-    return None
+    return named(Atspi.get_desktop(0), "Form1", depth=-1)

@@ -18,7 +18,7 @@ scripts/install-deps.sh release   # dch, and what the release after it needs
 
 contact=$(rechner_identity RECHNER_CONTACT)
 [ -n "$contact" ] || fail "project.conf sets no RECHNER_CONTACT"
-now=$(date -u +%s)
+today=$(date -u +%F)
 metainfo=data/org.rechner.Rechner.metainfo.xml.in
 grep -q '^  <releases>$' "$metainfo" || fail "$metainfo has no line '  <releases>'"
 
@@ -34,12 +34,12 @@ rm -f debian/changelog.log
 # NEWS: the new version's heading; it names what was gathered "Since OLD",
 # or opens a section of its own after the first paragraph.
 since=$(grep -cx "Since $old" NEWS || true)
-awk -v old="Since $old" -v since="$since" -v heading="$new ($(date -u +%F -d "@$now"))" '
+awk -v old="Since $old" -v since="$since" -v heading="$new ($today)" '
   since && $0 == old { print heading; since = 0; done = 1; next }
   { print }
   !since && !done && /^$/ { print heading; print "- (What changed, for those who use Rechner: write it here.)"; print ""; done = 1 }' \
   NEWS >NEWS.new
-awk -v version="$new" -v date="$(date -u +%F -d "@$now")" '
+awk -v version="$new" -v date="$today" '
   { print }
   /^  <releases>$/ {
     print "    <release version=\"" version "\" date=\"" date "\">"
@@ -48,10 +48,7 @@ awk -v version="$new" -v date="$(date -u +%F -d "@$now")" '
     print "      </description>"
     print "    </release>"
   }' "$metainfo" >"$metainfo.new"
-mv project.conf.new project.conf
-mv debian/changelog.new debian/changelog
-mv NEWS.new NEWS
-mv "$metainfo.new" "$metainfo"
+for f in project.conf debian/changelog NEWS "$metainfo"; do mv "$f.new" "$f"; done
 [ "$(rechner_version)" = "$new" ] || fail "project.conf could not be changed to $new"
 echo "new-version: $old -> $new in project.conf, NEWS, $metainfo and debian/changelog;"
 echo "new-version: describe the changes in the three new entries, commit, tag v$new, then scripts/release.sh"

@@ -1,8 +1,7 @@
 #!/usr/bin/env python3
-"""A time-stamp service (RFC 3161) on a free port of 127.0.0.1 for the
-release checks: `openssl ts -reply` answers each request POSTed to it with
-the TSA key CONFIG names. It writes the port to PORTFILE once it serves.
-
+"""A time-stamp service (RFC 3161) on a free port of 127.0.0.1 for the release
+checks: `openssl ts -reply` answers each request POSTed to it with the key
+CONFIG names. It writes the port to PORTFILE once it serves.
 Usage: scripts/timestamp-server.py CONFIG PORTFILE"""
 import http.server
 import os
