@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Writes the source tarball rechner-VERSION.tar.xz into OUT (default
 # build/dist), and Debian's orig tarball beside it (the same without
-# debian/): in a clone the files git tracks or would, refused with changes
-# not committed unless --worktree, and their commit in .source-commit;
-# outside a clone every file but build/.
+# debian/): in a clone the files git tracks and those it does not ignore,
+# refused with changes not committed unless --worktree, their commit in
+# .source-commit; outside a clone every file but build/.
 # Usage: scripts/dist.sh [--worktree] [OUT]
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
