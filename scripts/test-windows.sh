@@ -105,10 +105,10 @@ run() {
   {
     [ "$got" -eq "$status" ] || fail "$step: $(basename "$1") $* ended with status $got, not $status"
     [ "$status" -ne 0 ] || wineserver -w
-    [ -z "$folder" ] || WINEDEBUG=-all installed "$step" "$folder" "$version"
+    [ -z "$folder" ] || WINEDEBUG=-all in_folder "$step" "$folder" "$version"
   } 2>&4
 }
-installed() {   # installed STEP FOLDER VERSION: one copy of VERSION, in FOLDER, registered
+in_folder() {   # in_folder STEP FOLDER VERSION: one copy of VERSION, in FOLDER, registered
   local step=$1 folder=$2 version=$3 path unix copies registered value
   path=${folder#C:\\} path=${path//\\//}   # C:\A\B is drive_c/A/B
   copies=$(cd "$drive" && find . -iname rechner.exe | sort | tr '\n' ' ')
