@@ -7,12 +7,12 @@
 # version further); checks the release's source package and Debian package
 # (hardening, its files, lintian; in CI's fresh roots, systems to spare, also
 # the package's autopkgtest, which starts the installed program on X11 and
-# Wayland, and piuparts: the install from the first release's apt
-# repository, the upgrade to the second and the purge); listens to the
-# package's program with the screen reader Orca; then builds the Windows
-# program and runs its tests under Wine (where the Debian release has
-# Wine), and installs, updates and uninstalls the two releases' installers
-# there.
+# Wayland and listens to it with the screen reader Orca, and piuparts: the
+# install from the first release's apt repository, the upgrade to the second
+# and the purge; elsewhere Orca listens to the package's program as that
+# test does); then builds the Windows program and runs its tests under Wine
+# (where the Debian release has Wine), and installs, updates and uninstalls
+# the two releases' installers there.
 #
 # ./test.sh --fresh-system, as CI runs it in a fresh root of the Debian
 # releases after the first (scripts/fresh-debian.sh), runs only what can
@@ -77,5 +77,5 @@ fi
 [ -z "${RECHNER_BASE:-}" ] || install=(--install)
 scripts/next-release.sh build/releases/this build/releases/next
 scripts/check-release.sh "${install[@]}" build/releases/this build/releases/next
-scripts/check-speech.sh build/releases/this/rechner_*_amd64.deb
+[ ${#install[@]} -gt 0 ] || debian/tests/speech build/releases/this/rechner_*_amd64.deb
 scripts/test-windows.sh build/releases/this build/releases/next

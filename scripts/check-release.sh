@@ -86,7 +86,7 @@ if $install; then
     || { tail -n 30 "$work/autopkgtest.log" >&2; fail "autopkgtest in the clean testbed $RECHNER_TESTBED failed"; }
   echo "autopkgtest in the clean testbed $RECHNER_TESTBED:"
   sed -n '/@@@ summary$/,$ s/^\([a-z-]*  *[A-Z]\)/  \1/p' "$work/autopkgtest.log"
-  grep -E '^(command-line|calculate): ' "$work/autopkgtest.log" | sed 's/^/  /' || true
+  grep -E '^(command-line|calculate|speech): ' "$work/autopkgtest.log" | sed 's/^/  /' || true
 
   # piuparts: from RELEASE's repository (its key given as the README tells
   # a user) to NEXT's package, then purged, leaving no file.

@@ -70,10 +70,10 @@ if [ -n "${CI:-}" ]; then
   cp -L /etc/resolv.conf "$root$testbed/etc/resolv.conf"
 fi
 
-# The root a mount point, in which a mount namespace can be made (the
+# Each root a mount point, in which a mount namespace can be made (the
 # speech check makes one, so that its Orca sees no other root's).
-mount --bind "$root" "$root"
 for dir in "$root" ${testbed:+"$root$testbed"}; do
+  mount --bind "$dir" "$dir"
   mount -t proc proc "$dir/proc"
   mount -t sysfs sysfs "$dir/sys"
   mount --rbind /dev "$dir/dev" && mount --make-rslave "$dir/dev"

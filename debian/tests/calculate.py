@@ -10,11 +10,9 @@ what it needs, at most a minute (rechner ending stops the wait at once),
 and a failure says which step went astray and what it saw."""
 import os
 import subprocess
-import sys
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts"))
-import bus  # noqa: E402
-from bus import Atspi, GLib, fail, named, wait_until  # noqa: E402
+import bus
+from bus import Atspi, GLib, fail, named, wait_until
 
 bus.who = "calculate"
 

@@ -1,5 +1,5 @@
-"""Steps on the accessibility bus (AT-SPI) for speech-keys.py and the package's
-debian/tests/calculate.py: each waits for its event, at most WAIT seconds, and
+"""Steps on the accessibility bus (AT-SPI) for the package's tests calculate.py
+and speech.py: each waits for its event, at most WAIT seconds, and
 a failure says which step went astray and what it saw."""
 import sys
 import time

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
-# Drives the calculator by keyboard for check-speech.sh, waiting for the focus
-# on the accessibility bus before each key and for Orca's words after it.
-# Usage: speech-keys.py PROGRAM PROGRAM_LOG SPEECHD_LOG TRIES all|errors allowed|none
+# Drives the calculator by keyboard for debian/tests/speech, waiting for the
+# focus on the accessibility bus before each key and for Orca's words after it.
+# Usage: speech.py PROGRAM PROGRAM_LOG SPEECHD_LOG TRIES all|errors allowed|none
 # (none: no utterance may be the role word alone)
 import html
 import os
@@ -15,7 +15,7 @@ from bus import Atspi, GLib, describe, fail, wait_until
 
 program, program_log, speech_log = sys.argv[1], sys.argv[2], sys.argv[3]
 tries, keys, roles = int(sys.argv[4]), sys.argv[5], sys.argv[6]
-bus.who = "speech-keys"
+bus.who = "speech"
 focused = None   # the object that last took the focus
 
 
