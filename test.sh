@@ -73,7 +73,8 @@ else
   RECHNER_RELEASE_URL=https://example.invalid/rechner/$(rechner_version) scripts/release.sh build/releases/this
 fi
 # In CI's fresh roots, which give a root's tarball for piuparts, the
-# package is installed there as on a user's system.
+# package is installed there as on a user's system, and its autopkgtest
+# has Orca listen to it; elsewhere Orca listens to the package's program.
 [ -z "${RECHNER_BASE:-}" ] || install=(--install)
 scripts/next-release.sh build/releases/this build/releases/next
 scripts/check-release.sh "${install[@]}" build/releases/this build/releases/next
